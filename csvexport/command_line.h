@@ -1,0 +1,29 @@
+// The command line. Each argument after the program name is examined by
+// its first three characters, case mattering:
+//
+//   -o:PATH    the CSV file to write (default "Tavik.csv")
+//   -i:FOLDER  the folder holding the four databases (default: the
+//              current directory, also when FOLDER is empty)
+//
+// A later argument of a kind replaces an earlier one; every other argument
+// is ignored. Both paths hold at most kPathMaxBytes bytes.
+
+#ifndef TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_
+#define TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_
+
+#include <cstddef>
+
+constexpr std::size_t kPathMaxBytes = 99;
+
+struct CommandLine {
+  const char* outputPath;   // points into the arguments or at the default
+  const char* inputFolder;  // "" for the current directory
+};
+
+// Reads `arguments` (the program name first). The paths point into them.
+CommandLine parseCommandLine(int argumentCount, const char* const* arguments);
+
+// Whether `path` is no longer than kPathMaxBytes bytes.
+bool pathFits(const char* path);
+
+#endif  // TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_

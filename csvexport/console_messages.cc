@@ -1,0 +1,58 @@
+#include "csvexport/console_messages.h"
+
+namespace {
+
+// Tavik.csv ファイルを作成できません。
+constexpr char kCannotCreate[] =
+    "Tavik.csv \x83t\x83@\x83" "C\x83\x8B\x82\xF0\x8D\xEC\x90\xAC\x82\xC5\x82\xAB\x82\xDC"
+    "\x82\xB9\x82\xF1\x81" "B";
+// Tavik.csv ファイルに書き込めません。
+constexpr char kCannotWrite[] =
+    "Tavik.csv \x83t\x83@\x83" "C\x83\x8B\x82\xC9\x8F\x91\x82\xAB\x8D\x9E\x82\xDF\x82\xDC"
+    "\x82\xB9\x82\xF1\x81" "B";
+// 成功しました。
+constexpr char kSuccess[] = "\x90\xAC\x8C\xF7\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B\r\n";
+
+// A hex escape runs on through every hex digit after it, so a letter such
+// as the "B" of "\x81B" (。) starts a string of its own.
+
+// " を開けません。"
+constexpr char kCannotOpenSuffix[] = " \x82\xF0\x8AJ\x82\xAF\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+// " を読み込めません。"
+constexpr char kUnreadableSuffix[] =
+    " \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81" "B";
+// " のレコードが多すぎます。"
+constexpr char kTooManyRecordsSuffix[] =
+    " \x82\xCC\x83\x8C\x83R\x81[\x83h\x82\xAA\x91\xBD\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81" "B";
+// " に長すぎる文字列があります。"
+constexpr char kTextTooLongSuffix[] =
+    " \x82\xC9\x92\xB7\x82\xB7\x82\xAC\x82\xE9\x95\xB6\x8E\x9A\x97\xF1\x82\xAA\x82\xA0"
+    "\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+
+const char* databaseFailureSuffix(DatabaseStatus status) {
+  switch (status) {
+    case DatabaseStatus::cannotOpen:
+      return kCannotOpenSuffix;
+    case DatabaseStatus::tooManyRecords:
+      return kTooManyRecordsSuffix;
+    case DatabaseStatus::textTooLong:
+      return kTextTooLongSuffix;
+    case DatabaseStatus::ok:
+    case DatabaseStatus::unreadable:
+      break;
+  }
+  return kUnreadableSuffix;
+}
+
+}  // namespace
+
+void printCannotCreate(std::FILE* console) { std::fputs(kCannotCreate, console); }
+
+void printCannotWrite(std::FILE* console) { std::fputs(kCannotWrite, console); }
+
+void printSuccess(std::FILE* console) { std::fputs(kSuccess, console); }
+
+void printDatabaseFailure(std::FILE* console, const char* fileName, DatabaseStatus status) {
+  std::fputs(fileName, console);
+  std::fputs(databaseFailureSuffix(status), console);
+}

@@ -1,0 +1,30 @@
+// The program's console messages, written in Shift_JIS. A run prints
+// exactly one. Failure messages have no line end; the success message
+// ends with CR LF, like the CSV file's lines.
+
+#ifndef TAVIK2CSV_CSVEXPORT_CONSOLE_MESSAGES_H_
+#define TAVIK2CSV_CSVEXPORT_CONSOLE_MESSAGES_H_
+
+#include <cstdio>
+
+#include "palmdb/palm_database_reader.h"
+
+// "Tavik.csv ファイルを作成できません。": the CSV file cannot be created.
+// Names the default file whatever path was given.
+void printCannotCreate(std::FILE* console);
+
+// "Tavik.csv ファイルに書き込めません。": writing the CSV file failed.
+void printCannotWrite(std::FILE* console);
+
+// "成功しました。" and CR LF.
+void printSuccess(std::FILE* console);
+
+// The message for a database that failed with `status` (not ok), naming it
+// by `fileName`, its bare file name:
+//   cannotOpen      "<file> を開けません。"
+//   unreadable      "<file> を読み込めません。"
+//   tooManyRecords  "<file> のレコードが多すぎます。"
+//   textTooLong     "<file> に長すぎる文字列があります。"
+void printDatabaseFailure(std::FILE* console, const char* fileName, DatabaseStatus status);
+
+#endif  // TAVIK2CSV_CSVEXPORT_CONSOLE_MESSAGES_H_

@@ -1,0 +1,22 @@
+// One conversion: the four databases of the travel-expense application in,
+// one CSV file out, one console message.
+//
+// The run creates the CSV file (emptying one that exists) and writes its
+// header line, loads the three reference lists in the order means of
+// transport ("TavikWay.PDB"), payment methods ("TavikPay.PDB"), categories
+// ("TavikCat.PDB"), reads and checks every trip record of "TavikDB.PDB",
+// then writes one row per trip in record-list order. The first failure
+// ends the run with its message; the CSV file then holds exactly the
+// header line. The CSV file is never created over one of the databases.
+
+#ifndef TAVIK2CSV_CSVEXPORT_CONVERSION_RUN_H_
+#define TAVIK2CSV_CSVEXPORT_CONVERSION_RUN_H_
+
+#include <cstdio>
+
+// Runs the conversion that `arguments` (the program name first) ask for,
+// printing its one message to `console`. Returns the exit status: 0 on
+// success, -1 on failure.
+int runConversion(int argumentCount, const char* const* arguments, std::FILE* console);
+
+#endif  // TAVIK2CSV_CSVEXPORT_CONVERSION_RUN_H_

@@ -1,0 +1,56 @@
+// The CSV file: Shift_JIS bytes, CR LF line ends, nothing quoted.
+//
+//   header  分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済
+//   row     category,means, date, departure, arrival, cost, payment,
+//           duration, remarks, roundTrip, settled
+//
+// Column 1 has no separator, column 2 a bare ",", every later column ", ".
+// A key without a name is written as "-----" after its separator. Texts and
+// names are copied byte for byte except that every line feed becomes
+// CR LF; a carriage return alone stays as it is. Numbers are signed
+// decimals.
+
+#ifndef TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_
+#define TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "csvexport/trip_record.h"
+#include "palmdb/lookup_list.h"
+
+struct ReferenceLists {
+  LookupList meansList;
+  LookupList paymentList;
+  LookupList categoryList;
+};
+
+// Every text of a row doubled (each byte a line feed), the separators,
+// five numbers of up to 11 characters and the line end.
+constexpr std::size_t kRowCapacity =
+    2 * (3 * (kNameCapacity - 1) + (kDateCapacity - 1) + 3 * (kTripTextCapacity - 1)) + 1 +
+    9 * 2 + 5 * 11 + 2;
+
+struct RowBuffer {
+  char bytes[kRowCapacity];
+  std::size_t length;
+};
+
+// Appends `text` up to its zero byte, each line feed as CR LF.
+void appendText(RowBuffer* row, const char* text);
+
+// Appends `value` in signed decimal: a minus sign if negative, no padding.
+void appendDecimal(RowBuffer* row, std::int32_t value);
+
+// Formats the row of `record` into `row`, keys resolved through `lists`,
+// line end included.
+void formatTripRow(const TripRecord& record, const ReferenceLists& lists, RowBuffer* row);
+
+// Writes the header line.
+void writeCsvHeader(std::FILE* csv);
+
+// Writes the row of `record`.
+void writeTripRow(std::FILE* csv, const TripRecord& record, const ReferenceLists& lists);
+
+#endif  // TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_

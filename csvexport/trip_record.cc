@@ -1,0 +1,35 @@
+#include "csvexport/trip_record.h"
+
+namespace {
+
+constexpr std::size_t kTripRecordMaxBytes = 9 * 4 + kDateCapacity + 3 * kTripTextCapacity;
+
+}  // namespace
+
+DatabaseStatus readTripRecord(const DatabaseFile& database, std::int32_t offset,
+                              TripRecord* record) {
+  unsigned char bytes[kTripRecordMaxBytes];
+  RecordReader reader;
+  DatabaseStatus status = loadRecord(database, offset, bytes, sizeof bytes, &reader);
+  // Each step runs only while all before it succeeded, so the first
+  // failure is the one reported.
+  auto number = [&](std::int32_t* value) {
+    if (status == DatabaseStatus::ok) status = readNumber(&reader, value);
+  };
+  auto text = [&](char* destination, std::size_t capacity) {
+    if (status == DatabaseStatus::ok) status = readText(&reader, destination, capacity);
+  };
+  number(&record->skippedValue);
+  number(&record->meansKey);
+  number(&record->paymentKey);
+  text(record->date, sizeof record->date);
+  text(record->departure, sizeof record->departure);
+  text(record->arrival, sizeof record->arrival);
+  number(&record->cost);
+  number(&record->duration);
+  text(record->remarks, sizeof record->remarks);
+  number(&record->roundTrip);
+  number(&record->settled);
+  number(&record->categoryKey);
+  return status;
+}

@@ -1,0 +1,57 @@
+#include "palmdb/database_file.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+// The one platform-specific step: the file's type and size, taken from the
+// open file itself so that they belong to exactly what was opened.
+bool regularFileSize(std::FILE* file, std::uint64_t* size) {
+#ifdef _WIN32
+  struct _stat64 status;
+  if (_fstat64(_fileno(file), &status) != 0) return false;
+  if ((status.st_mode & _S_IFMT) != _S_IFREG) return false;
+#else
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0) return false;
+  if (!S_ISREG(status.st_mode)) return false;
+#endif
+  if (status.st_size < 0) return false;
+  *size = static_cast<std::uint64_t>(status.st_size);
+  return true;
+}
+
+}  // namespace
+
+bool openDatabaseFile(const char* path, DatabaseFile* database) {
+  database->file = nullptr;
+  database->size = 0;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) return false;
+  std::uint64_t size = 0;
+  if (!regularFileSize(file, &size)) {
+    std::fclose(file);
+    return false;
+  }
+  database->file = file;
+  database->size = size;
+  return true;
+}
+
+void closeDatabaseFile(DatabaseFile* database) {
+  if (database->file != nullptr) std::fclose(database->file);
+  database->file = nullptr;
+  database->size = 0;
+}
+
+bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset,
+                       unsigned char* buffer, std::size_t length) {
+  if (offset > database.size || length > database.size - offset) return false;
+  if (length == 0) return true;
+  // Offsets come from signed 32-bit fields, so they always fit a long.
+  if (offset > 0x7FFFFFFFu) return false;
+  if (std::fseek(database.file, static_cast<long>(offset), SEEK_SET) != 0) {
+    return false;
+  }
+  return std::fread(buffer, 1, length, database.file) == length;
+}

@@ -1,0 +1,41 @@
+// Key-to-name lists loaded from the reference databases (means of
+// transport, payment methods, categories).
+//
+// Reference record, in stored order:
+//
+//   number  not used
+//   number  key
+//   text    name, at most 99 bytes before its zero byte
+//
+// Slot i of a list holds record i, in record-list order; the slot after
+// the last record holds key 0, the end mark. Key 0 ends the list wherever
+// it stands, so a record whose key is 0 hides itself and every record
+// after it, and key 0 never has a name.
+
+#ifndef TAVIK2CSV_PALMDB_LOOKUP_LIST_H_
+#define TAVIK2CSV_PALMDB_LOOKUP_LIST_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "palmdb/palm_database_reader.h"
+
+constexpr int kLookupSlots = 100;
+constexpr int kLookupRecordCapacity = kLookupSlots - 1;  // one slot is the end mark
+constexpr std::size_t kNameCapacity = 100;
+
+struct LookupList {
+  std::int32_t keys[kLookupSlots];
+  char names[kLookupSlots][kNameCapacity];
+};
+
+// Fills `list` from the reference database at `path`. Returns ok, or the
+// reason the database is refused; the list is then empty. The checks run
+// in record-list order and field order, and the first that fails decides.
+DatabaseStatus loadLookupList(const char* path, LookupList* list);
+
+// The name of the first slot holding `key`, or nullptr when the end mark
+// comes first (always so for key 0).
+const char* lookupName(const LookupList& list, std::int32_t key);
+
+#endif  // TAVIK2CSV_PALMDB_LOOKUP_LIST_H_

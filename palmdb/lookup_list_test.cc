@@ -1,0 +1,135 @@
+#include "palmdb/lookup_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/palm_database_builder.h"
+#include "tools/scratch_folder.h"
+
+namespace {
+
+class LookupListTest : public testing::Test {
+ protected:
+  DatabaseStatus load(const std::string& bytes) {
+    const std::string path = folder_.file("TavikWay.PDB");
+    EXPECT_TRUE(writeFileBytes(path, bytes));
+    return loadLookupList(path.c_str(), &list_);
+  }
+
+  DatabaseStatus loadRecords(const std::vector<std::string>& records) {
+    return load(buildPalmDatabase("TavikWay", records));
+  }
+
+  std::string nameOf(std::int32_t key) {
+    const char* name = lookupName(list_, key);
+    return name == nullptr ? "<none>" : name;
+  }
+
+  ScratchFolder folder_;
+  LookupList list_;
+};
+
+TEST_F(LookupListTest, FindsNamesByKey) {
+  ASSERT_EQ(loadRecords({referenceRecord(3, "\x93\x64\x8E\xD4", 0xDEADBEEF),  // 電車
+                         referenceRecord(-7, "bus"), referenceRecord(12, "")}),
+            DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(3), "\x93\x64\x8E\xD4");
+  EXPECT_EQ(nameOf(-7), "bus");
+  EXPECT_EQ(nameOf(12), "");  // found, though empty
+  EXPECT_EQ(nameOf(4), "<none>");
+  EXPECT_EQ(nameOf(0), "<none>");
+}
+
+TEST_F(LookupListTest, EmptyDatabaseHasNoNames) {
+  ASSERT_EQ(loadRecords({}), DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(1), "<none>");
+  EXPECT_EQ(nameOf(0), "<none>");
+}
+
+TEST_F(LookupListTest, FirstOfTwoEqualKeysWins) {
+  ASSERT_EQ(loadRecords({referenceRecord(5, "first"), referenceRecord(5, "second")}),
+            DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(5), "first");
+}
+
+TEST_F(LookupListTest, KeyZeroEndsTheListWhereItStands) {
+  ASSERT_EQ(loadRecords({referenceRecord(1, "before"), referenceRecord(0, "zero"),
+                         referenceRecord(2, "after")}),
+            DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(1), "before");
+  EXPECT_EQ(nameOf(0), "<none>");
+  EXPECT_EQ(nameOf(2), "<none>");
+}
+
+TEST_F(LookupListTest, NamesAreCopiedByteForByte) {
+  const std::string name = "a,b\nc\r\n\"d\"\x81\x40\xFF";
+  ASSERT_EQ(loadRecords({referenceRecord(1, name)}), DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(1), name);
+}
+
+TEST_F(LookupListTest, FollowsOffsetsNotFileOrder) {
+  // Entries point at the records backwards, and two share one record.
+  const std::string first = referenceRecord(1, "one");
+  const std::string second = referenceRecord(2, "two");
+  const std::uint32_t start = 78 + 3 * 8;
+  const std::string bytes = palmHeader("TavikWay", 3) + recordEntry(start + static_cast<std::uint32_t>(first.size())) +
+                            recordEntry(start) + recordEntry(start) + first + second;
+  ASSERT_EQ(load(bytes), DatabaseStatus::ok);
+  EXPECT_EQ(list_.keys[0], 2);
+  EXPECT_EQ(list_.keys[1], 1);
+  EXPECT_EQ(list_.keys[2], 1);
+  EXPECT_EQ(nameOf(2), "two");
+}
+
+TEST_F(LookupListTest, HoldsAtMost99RecordsOf99ByteNames) {
+  std::vector<std::string> records;
+  for (int key = 1; key <= 99; ++key) records.push_back(referenceRecord(key, std::string(99, 'n')));
+  ASSERT_EQ(loadRecords(records), DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(99), std::string(99, 'n'));
+  EXPECT_EQ(nameOf(100), "<none>");
+
+  records.push_back(referenceRecord(100, "one too many"));
+  EXPECT_EQ(loadRecords(records), DatabaseStatus::tooManyRecords);
+  EXPECT_EQ(nameOf(1), "<none>");
+}
+
+TEST_F(LookupListTest, RefusesDamagedDatabases) {
+  const std::string good = referenceRecord(1, "name");
+  const std::string header = palmHeader("TavikWay", 1);
+  struct Case {
+    const char* what;
+    std::string bytes;
+    DatabaseStatus status;
+  };
+  const Case cases[] = {
+      {"100-byte name", buildPalmDatabase("TavikWay", {referenceRecord(1, std::string(100, 'n'))}),
+       DatabaseStatus::textTooLong},
+      {"name cut off", buildPalmDatabase("TavikWay", {good.substr(0, good.size() - 1)}),
+       DatabaseStatus::unreadable},
+      {"key cut off", buildPalmDatabase("TavikWay", {good.substr(0, 6)}),
+       DatabaseStatus::unreadable},
+      {"offset at the end", header + recordEntry(86), DatabaseStatus::unreadable},
+      {"negative offset", header + recordEntry(0x80000000) + good, DatabaseStatus::unreadable},
+      {"entry cut off", header + recordEntry(86).substr(0, 7), DatabaseStatus::unreadable},
+      {"header cut off", header.substr(0, 40), DatabaseStatus::unreadable},
+      // A good record first does not save a bad one after it.
+      {"second record bad",
+       buildPalmDatabase("TavikWay", {good, referenceRecord(2, std::string(150, 'n'))}),
+       DatabaseStatus::textTooLong},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(load(c.bytes), c.status) << c.what;
+    EXPECT_EQ(nameOf(1), "<none>") << c.what;
+  }
+}
+
+TEST_F(LookupListTest, MissingFileOrFolderCannotBeOpened) {
+  EXPECT_EQ(loadLookupList(folder_.file("TavikPay.PDB").c_str(), &list_),
+            DatabaseStatus::cannotOpen);
+  EXPECT_EQ(loadLookupList(folder_.path().c_str(), &list_), DatabaseStatus::cannotOpen);
+  EXPECT_EQ(nameOf(1), "<none>");
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+#include "palmdb/palm_database_reader.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kRecordCountOffset = 76;
+
+}  // namespace
+
+DatabaseStatus readRecordOffsets(const DatabaseFile& database, int maxCount,
+                                 RecordOffsetList* list) {
+  list->count = 0;
+  unsigned char header[kRecordListStart];
+  if (!readDatabaseBytes(database, 0, header, sizeof header)) {
+    return DatabaseStatus::unreadable;
+  }
+  const int count = header[kRecordCountOffset] * 256 + header[kRecordCountOffset + 1];
+  if (count > maxCount || count > kRecordOffsetCapacity) {
+    return DatabaseStatus::tooManyRecords;
+  }
+  unsigned char entries[kRecordOffsetCapacity * kRecordEntrySize];
+  const std::size_t entriesSize = static_cast<std::size_t>(count) * kRecordEntrySize;
+  if (!readDatabaseBytes(database, kRecordListStart, entries, entriesSize)) {
+    return DatabaseStatus::unreadable;
+  }
+  for (int i = 0; i < count; ++i) {
+    list->offsets[i] = readBigEndian32(entries + static_cast<std::size_t>(i) * kRecordEntrySize);
+  }
+  list->count = count;
+  return DatabaseStatus::ok;
+}
+
+std::int32_t readBigEndian32(const unsigned char bytes[4]) {
+  const std::uint32_t value = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
+                              (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};
+  // Two's complement by arithmetic, since converting an out-of-range
+  // unsigned value to a signed type is not portable before C++20.
+  if (value <= 0x7FFFFFFFu) return static_cast<std::int32_t>(value);
+  return -static_cast<std::int32_t>(~value) - 1;
+}
+
+DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset,
+                          unsigned char* buffer, std::size_t capacity,
+                          RecordReader* reader) {
+  reader->bytes = buffer;
+  reader->size = 0;
+  reader->position = 0;
+  if (offset < 0) return DatabaseStatus::unreadable;
+  const std::uint64_t start = static_cast<std::uint64_t>(offset);
+  if (start >= database.size) return DatabaseStatus::unreadable;
+  std::size_t size = capacity;
+  if (database.size - start < size) size = static_cast<std::size_t>(database.size - start);
+  if (!readDatabaseBytes(database, start, buffer, size)) return DatabaseStatus::unreadable;
+  reader->size = size;
+  return DatabaseStatus::ok;
+}
+
+DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value) {
+  *value = 0;
+  if (reader->size - reader->position < 4) return DatabaseStatus::unreadable;
+  *value = readBigEndian32(reader->bytes + reader->position);
+  reader->position += 4;
+  return DatabaseStatus::ok;
+}
+
+DatabaseStatus readText(RecordReader* reader, char* destination, std::size_t capacity) {
+  destination[0] = '\0';
+  const std::size_t available = reader->size - reader->position;
+  const std::size_t scanned = available < capacity ? available : capacity;
+  const unsigned char* start = reader->bytes + reader->position;
+  const void* zero = std::memchr(start, 0, scanned);
+  if (zero == nullptr) {
+    return scanned == capacity ? DatabaseStatus::textTooLong : DatabaseStatus::unreadable;
+  }
+  const std::size_t length = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - start) + 1;
+  std::memcpy(destination, start, length);
+  reader->position += length;
+  return DatabaseStatus::ok;
+}
