@@ -26,11 +26,12 @@ struct ReferenceLists {
   LookupList categoryList;
 };
 
-// Every text of a row doubled (each byte a line feed), the separators,
-// five numbers of up to 11 characters and the line end.
+// The longest row: every text at full length and made of line feeds (each
+// written as two bytes), the separators, four numbers of 11 characters
+// ("-2147483648") and the line end.
 constexpr std::size_t kRowCapacity =
     2 * (3 * (kNameCapacity - 1) + (kDateCapacity - 1) + 3 * (kTripTextCapacity - 1)) + 1 +
-    9 * 2 + 5 * 11 + 2;
+    9 * 2 + 4 * 11 + 2;
 
 struct RowBuffer {
   char bytes[kRowCapacity];

@@ -1,0 +1,289 @@
+#include "csvexport/conversion_run.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/palm_database_builder.h"
+#include "tools/scratch_folder.h"
+#include "tools/shift_jis.h"
+
+namespace {
+
+const std::string kHeaderLine =
+    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
+const std::string kSuccess = sjis("成功しました。") + "\r\n";
+const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
+
+std::string cannotOpen(const char* file) { return file + sjis(" を開けません。"); }
+std::string unreadable(const char* file) { return file + sjis(" を読み込めません。"); }
+std::string tooMany(const char* file) { return file + sjis(" のレコードが多すぎます。"); }
+std::string tooLong(const char* file) { return file + sjis(" に長すぎる文字列があります。"); }
+
+struct RunResult {
+  int status;
+  std::string console;
+};
+
+class ConversionRunTest : public testing::Test {
+ protected:
+  ConversionRunTest() {
+    write("TavikWay.PDB",
+          buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車")),
+                                         referenceRecord(2, sjis("新幹線")),
+                                         referenceRecord(3, "")}));
+    write("TavikPay.PDB", buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金")),
+                                                         referenceRecord(2, "IC,card")}));
+    write("TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(7, sjis("出張"))}));
+    writeTrips({});
+  }
+
+  void write(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(writeFileBytes(folder_.file(name), bytes));
+  }
+
+  void writeTrips(const std::vector<TripFields>& trips) {
+    std::vector<std::string> records;
+    for (const TripFields& trip : trips) records.push_back(tripRecord(trip));
+    write("TavikDB.PDB", buildPalmDatabase("TavikDB", records));
+  }
+
+  // Runs with the databases of the fixture's folder and `extra` arguments
+  // after them; the CSV file is `csvPath()` unless `extra` says otherwise.
+  RunResult run(std::vector<std::string> extra = {}) {
+    std::vector<std::string> arguments = {"tavik2csv", "-i:" + folder_.path(), "-o:" + csvPath()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    std::vector<const char*> pointers;
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    std::FILE* console = std::tmpfile();
+    EXPECT_NE(console, nullptr);
+    RunResult result;
+    result.status = runConversion(static_cast<int>(pointers.size()), pointers.data(), console);
+    std::rewind(console);
+    char buffer[512];
+    std::size_t length;
+    while ((length = std::fread(buffer, 1, sizeof buffer, console)) > 0) {
+      result.console.append(buffer, length);
+    }
+    std::fclose(console);
+    return result;
+  }
+
+  std::string csvPath() const { return folder_.file("out.csv"); }
+  std::string csv() const { return readFileBytes(csvPath()); }
+
+  void expectFailure(const RunResult& result, const std::string& message) {
+    EXPECT_EQ(result.status, -1);
+    EXPECT_EQ(result.console, message);
+  }
+
+  ScratchFolder folder_;
+};
+
+TripFields tokyoToOsaka() {
+  TripFields trip;
+  trip.skippedValue = 424242;
+  trip.meansKey = 2;
+  trip.paymentKey = 1;
+  trip.date = "2026/04/01";
+  trip.departure = sjis("東京");
+  trip.arrival = sjis("新大阪");
+  trip.cost = 14720;
+  trip.duration = 150;
+  trip.remarks = sjis("打ち合わせ");
+  trip.roundTrip = 1;
+  trip.settled = 0;
+  trip.categoryKey = 7;
+  return trip;
+}
+
+TEST_F(ConversionRunTest, WritesTheHeaderAndOneRowPerTrip) {
+  TripFields unnamed = tokyoToOsaka();
+  unnamed.meansKey = 0;
+  unnamed.paymentKey = 9;
+  unnamed.categoryKey = -7;
+  unnamed.cost = -1;
+  unnamed.remarks = sjis("一行目\n二行目");
+  TripFields emptyNames = tokyoToOsaka();
+  emptyNames.meansKey = 3;
+  emptyNames.paymentKey = 2;
+  emptyNames.date = "";
+  emptyNames.remarks = "crlf\r\n";
+  writeTrips({tokyoToOsaka(), unnamed, emptyNames});
+
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, kSuccess);
+  EXPECT_EQ(csv(), kHeaderLine +
+                       sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n"
+                            "-----,-----, 2026/04/01, 東京, 新大阪, -1, -----, 150, 一行目\r\n"
+                            "二行目, 1, 0\r\n"
+                            "出張,, , 東京, 新大阪, 14720, IC,card, 150, crlf\r\r\n, 1, 0\r\n"));
+}
+
+TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
+  // Two entries share one record, the first is flagged deleted, and the
+  // entries point at the records in reverse order.
+  TripFields first = tokyoToOsaka();
+  first.cost = 1;
+  TripFields second = tokyoToOsaka();
+  second.cost = 2;
+  const std::string a = tripRecord(first);
+  const std::string b = tripRecord(second);
+  const std::uint32_t start = 78 + 3 * 8;
+  write("TavikDB.PDB", palmHeader("TavikDB", 3, 0x12345678) +
+                           recordEntry(start + static_cast<std::uint32_t>(a.size()), 0x80) +
+                           recordEntry(start, 0x20) + recordEntry(start + static_cast<std::uint32_t>(a.size())) + a + b);
+  EXPECT_EQ(run().status, 0);
+  auto row = [](const char* cost) {
+    return sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, ") + cost +
+           sjis(", 現金, 150, 打ち合わせ, 1, 0\r\n");
+  };
+  EXPECT_EQ(csv(), kHeaderLine + row("2") + row("1") + row("2"));
+}
+
+TEST_F(ConversionRunTest, EmptyTripDatabaseGivesTheHeaderAlone) {
+  const RunResult result = run();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, kSuccess);
+  EXPECT_EQ(csv(), kHeaderLine);
+}
+
+TEST_F(ConversionRunTest, MissingDatabaseEndsTheRunAfterTheHeader) {
+  // Missing, and a folder in its place: each in the load order.
+  for (const char* file : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
+    const std::string path = folder_.file(file);
+    const std::string saved = readFileBytes(path);
+    std::filesystem::remove(path);
+    expectFailure(run(), cannotOpen(file));
+    EXPECT_EQ(csv(), kHeaderLine) << file;
+    std::filesystem::create_directory(path);
+    expectFailure(run(), cannotOpen(file));
+    std::filesystem::remove(path);
+    write(file, saved);
+  }
+}
+
+TEST_F(ConversionRunTest, TheFirstFailingDatabaseInLoadOrderIsTheOneNamed) {
+  std::filesystem::remove(folder_.file("TavikDB.PDB"));
+  std::filesystem::remove(folder_.file("TavikPay.PDB"));
+  write("TavikCat.PDB", "short");
+  expectFailure(run(), cannotOpen("TavikPay.PDB"));
+}
+
+TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
+  const std::string good = tripRecord(tokyoToOsaka());
+  TripFields longDate = tokyoToOsaka();
+  longDate.date = "2026/04/01 ";  // 11 bytes fit
+  TripFields tooLongDate = tokyoToOsaka();
+  tooLongDate.date = "2026/04/01 X";  // 12 do not
+  TripFields longRemarks = tokyoToOsaka();
+  longRemarks.remarks = std::string(100, 'r');
+  std::vector<std::string> manyReferences;
+  for (int key = 1; key <= 100; ++key) manyReferences.push_back(referenceRecord(key, "x"));
+  std::string manyTrips = palmHeader("TavikDB", 1001);
+
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"TavikWay.PDB", "", unreadable("TavikWay.PDB")},
+      {"TavikPay.PDB", palmHeader("TavikPay", 2) + recordEntry(94), unreadable("TavikPay.PDB")},
+      {"TavikCat.PDB", buildPalmDatabase("TavikCat", manyReferences), tooMany("TavikCat.PDB")},
+      {"TavikWay.PDB", buildPalmDatabase("TavikWay", {referenceRecord(1, std::string(100, 'n'))}),
+       tooLong("TavikWay.PDB")},
+      {"TavikDB.PDB", manyTrips, tooMany("TavikDB.PDB")},
+      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, tripRecord(tooLongDate)}),
+       tooLong("TavikDB.PDB")},
+      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, tripRecord(longRemarks)}),
+       tooLong("TavikDB.PDB")},
+      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, good.substr(0, good.size() - 1)}),
+       unreadable("TavikDB.PDB")},
+      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0x7FFFFFF0), unreadable("TavikDB.PDB")},
+      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0xFFFFFFF0), unreadable("TavikDB.PDB")},
+      // The first failure in record and field order decides.
+      {"TavikDB.PDB",
+       buildPalmDatabase("TavikDB", {tripRecord(longRemarks), good.substr(0, 10)}),
+       tooLong("TavikDB.PDB")},
+  };
+  for (const Case& c : cases) {
+    const std::string saved = readFileBytes(folder_.file(c.file));
+    write(c.file, c.bytes);
+    expectFailure(run(), c.message);
+    EXPECT_EQ(csv(), kHeaderLine) << c.message;
+    write(c.file, saved);
+  }
+
+  writeTrips({longDate});
+  EXPECT_EQ(run().status, 0);
+}
+
+TEST_F(ConversionRunTest, AnExistingCsvFileIsEmptiedEvenWhenTheRunFails) {
+  ASSERT_TRUE(writeFileBytes(csvPath(), std::string(5000, 'o')));
+  std::filesystem::remove(folder_.file("TavikCat.PDB"));
+  expectFailure(run(), cannotOpen("TavikCat.PDB"));
+  EXPECT_EQ(csv(), kHeaderLine);
+  EXPECT_EQ(csv().size(), 70u);
+}
+
+TEST_F(ConversionRunTest, NeverWritesOverADatabase) {
+  const std::string database = folder_.file("TavikDB.PDB");
+  const std::string bytes = readFileBytes(database);
+  std::filesystem::create_hard_link(database, folder_.file("hard.link"));
+  std::filesystem::create_symlink(database, folder_.file("soft.link"));
+  const std::string relativeFolder = std::filesystem::relative(folder_.path()).string();
+  for (const std::string& output :
+       {database, folder_.path() + "/./TavikDB.PDB", folder_.path() + "//TavikPay.PDB",
+        relativeFolder + "/TavikWay.PDB", folder_.file("hard.link"), folder_.file("soft.link")}) {
+    expectFailure(run({"-o:" + output}), kCannotCreate);
+  }
+  EXPECT_EQ(readFileBytes(database), bytes);
+  EXPECT_FALSE(std::filesystem::exists(csvPath()));
+}
+
+TEST_F(ConversionRunTest, OutputPathLimits) {
+  // The folder's path and "/" leave room for a name of this many bytes.
+  const std::size_t room = 99 - folder_.path().size() - 1;
+  ASSERT_GT(room, 5u);
+  const std::string longest = folder_.file(std::string(room, 'c'));
+  EXPECT_EQ(run({"-o:" + longest}).status, 0);
+  EXPECT_EQ(readFileBytes(longest), kHeaderLine);
+
+  const std::string tooLongPath = folder_.file(std::string(room + 1, 'c'));
+  expectFailure(run({"-o:" + tooLongPath}), kCannotCreate);
+  EXPECT_FALSE(std::filesystem::exists(tooLongPath));
+
+  expectFailure(run({"-o:"}), kCannotCreate);
+  expectFailure(run({"-o:" + folder_.file("no/such/folder.csv")}), kCannotCreate);
+  expectFailure(run({"-o:" + folder_.path()}), kCannotCreate);
+}
+
+TEST_F(ConversionRunTest, OnlyTheLastOutputPathIsCreated) {
+  EXPECT_EQ(run({"-o:" + folder_.file("later.csv")}).status, 0);
+  EXPECT_FALSE(std::filesystem::exists(csvPath()));
+  EXPECT_EQ(readFileBytes(folder_.file("later.csv")), kHeaderLine);
+}
+
+TEST_F(ConversionRunTest, InputFolderTooLongToUseOpensNoDatabase) {
+  expectFailure(run({"-i:" + std::string(100, 'd')}), cannotOpen("TavikWay.PDB"));
+  EXPECT_EQ(csv(), kHeaderLine);
+  // The same folder written with redundant separators, within the limit.
+  EXPECT_EQ(run({"-i:" + folder_.path() + "/."}).status, 0);
+}
+
+TEST_F(ConversionRunTest, AFailedWriteIsNotSuccess) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  writeTrips({tokyoToOsaka()});
+  expectFailure(run({"-o:/dev/full"}), sjis("Tavik.csv ファイルに書き込めません。"));
+  // A failure reading a database comes first and keeps its own message.
+  std::filesystem::remove(folder_.file("TavikDB.PDB"));
+  expectFailure(run({"-o:/dev/full"}), cannotOpen("TavikDB.PDB"));
+}
+
+}  // namespace

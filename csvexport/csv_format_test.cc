@@ -1,0 +1,135 @@
+#include "csvexport/csv_format.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+
+#include "tools/shift_jis.h"
+
+namespace {
+
+std::string text(const RowBuffer& row) { return std::string(row.bytes, row.length); }
+
+void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std::string>> slots) {
+  int i = 0;
+  for (const auto& slot : slots) {
+    list->keys[i] = slot.first;
+    std::strcpy(list->names[i], slot.second.c_str());
+    ++i;
+  }
+  list->keys[i] = 0;
+}
+
+void setText(char* destination, const std::string& value) { std::strcpy(destination, value.c_str()); }
+
+TEST(AppendDecimalTest, SignedDecimalWithoutPadding) {
+  const std::pair<std::int32_t, const char*> cases[] = {
+      {0, "0"},           {7, "7"},           {1000, "1000"},
+      {-1, "-1"},         {-4500, "-4500"},   {INT32_MAX, "2147483647"},
+      {INT32_MIN, "-2147483648"},
+  };
+  for (const auto& c : cases) {
+    RowBuffer row = {};
+    appendDecimal(&row, c.first);
+    EXPECT_EQ(text(row), c.second);
+  }
+}
+
+TEST(AppendTextTest, EveryLineFeedBecomesCrLfAndNothingElseChanges) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a\nb", "a\r\nb"},
+      {"\n\n", "\r\n\r\n"},
+      {"cr\ronly", "cr\ronly"},
+      {"crlf\r\n", "crlf\r\r\n"},
+      {"a,\"b\"", "a,\"b\""},
+      {"\x82\xA0\x81\x5C\xFF", "\x82\xA0\x81\x5C\xFF"},
+  };
+  for (const auto& c : cases) {
+    RowBuffer row = {};
+    appendText(&row, c.first);
+    EXPECT_EQ(text(row), c.second) << c.first;
+  }
+}
+
+class FormatTripRowTest : public testing::Test {
+ protected:
+  FormatTripRowTest() {
+    setList(&lists_.meansList, {{1, sjis("電車")}, {2, ""}});
+    setList(&lists_.paymentList, {{10, sjis("現金")}, {11, ""}});
+    setList(&lists_.categoryList, {{100, sjis("出張")}, {101, ""}});
+    trip_ = {};
+    trip_.skippedValue = 987654;
+    setText(trip_.date, "2026/12/01");
+    setText(trip_.departure, sjis("東京"));
+    setText(trip_.arrival, sjis("大阪"));
+    trip_.cost = 13870;
+    trip_.duration = -1;
+    setText(trip_.remarks, "a,b");
+    trip_.roundTrip = 1;
+    trip_.settled = 0;
+  }
+
+  std::string format() {
+    RowBuffer row;
+    formatTripRow(trip_, lists_, &row);
+    return text(row);
+  }
+
+  ReferenceLists lists_;
+  TripRecord trip_;
+};
+
+TEST_F(FormatTripRowTest, NamesFoundForAllThreeKeys) {
+  trip_.categoryKey = 100;
+  trip_.meansKey = 1;
+  trip_.paymentKey = 10;
+  EXPECT_EQ(format(), sjis("出張,電車, 2026/12/01, 東京, 大阪, 13870, 現金, -1, a,b, 1, 0\r\n"));
+}
+
+TEST_F(FormatTripRowTest, KeysWithoutNameGiveTheDashText) {
+  trip_.categoryKey = 0;
+  trip_.meansKey = 3;
+  trip_.paymentKey = -10;
+  EXPECT_EQ(format(), sjis("-----,-----, 2026/12/01, 東京, 大阪, 13870, -----, -1, a,b, 1, 0\r\n"));
+}
+
+TEST_F(FormatTripRowTest, EmptyNameFoundLeavesOnlyTheSeparator) {
+  trip_.categoryKey = 101;
+  trip_.meansKey = 2;
+  trip_.paymentKey = 11;
+  EXPECT_EQ(format(), sjis(",, 2026/12/01, 東京, 大阪, 13870, , -1, a,b, 1, 0\r\n"));
+}
+
+TEST_F(FormatTripRowTest, LineFeedsInsideTextsSplitTheRowWithCrLf) {
+  setList(&lists_.categoryList, {{5, "x\ny"}});
+  trip_.categoryKey = 5;
+  setText(trip_.date, "");
+  setText(trip_.departure, "");
+  setText(trip_.arrival, "");
+  setText(trip_.remarks, sjis("一行目\n二行目\r\n"));
+  EXPECT_EQ(format(), "x\r\ny,-----, , , , 13870, -----, -1, " + sjis("一行目\r\n二行目\r\r\n") +
+                          ", 1, 0\r\n");
+}
+
+TEST_F(FormatTripRowTest, LongestRowFitsTheBuffer) {
+  // Every text at its full length and made of nothing but line feeds.
+  const std::string name(kNameCapacity - 1, '\n');
+  setList(&lists_.meansList, {{1, name}});
+  setList(&lists_.paymentList, {{1, name}});
+  setList(&lists_.categoryList, {{1, name}});
+  trip_.meansKey = trip_.paymentKey = trip_.categoryKey = 1;
+  setText(trip_.date, std::string(kDateCapacity - 1, '\n'));
+  for (char* field : {trip_.departure, trip_.arrival, trip_.remarks}) {
+    setText(field, std::string(kTripTextCapacity - 1, '\n'));
+  }
+  trip_.cost = trip_.duration = trip_.roundTrip = trip_.settled = INT32_MIN;
+  const std::string row = format();
+  EXPECT_EQ(row.size(), kRowCapacity);
+  EXPECT_EQ(row.substr(row.size() - 13), "-2147483648\r\n");
+}
+
+}  // namespace
