@@ -32,10 +32,9 @@ struct RunResult {
 class ConversionRunTest : public testing::Test {
  protected:
   ConversionRunTest() {
-    write("TavikWay.PDB",
-          buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車")),
-                                         referenceRecord(2, sjis("新幹線")),
-                                         referenceRecord(3, "")}));
+    write("TavikWay.PDB", buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車")),
+                                                         referenceRecord(2, sjis("新幹線")),
+                                                         referenceRecord(3, "")}));
     write("TavikPay.PDB", buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金")),
                                                          referenceRecord(2, "IC,card")}));
     write("TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(7, sjis("出張"))}));
@@ -118,11 +117,12 @@ TEST_F(ConversionRunTest, WritesTheHeaderAndOneRowPerTrip) {
   const RunResult result = run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, kSuccess);
-  EXPECT_EQ(csv(), kHeaderLine +
-                       sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n"
-                            "-----,-----, 2026/04/01, 東京, 新大阪, -1, -----, 150, 一行目\r\n"
-                            "二行目, 1, 0\r\n"
-                            "出張,, , 東京, 新大阪, 14720, IC,card, 150, crlf\r\r\n, 1, 0\r\n"));
+  EXPECT_EQ(csv(),
+            kHeaderLine +
+                sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n"
+                     "-----,-----, 2026/04/01, 東京, 新大阪, -1, -----, 150, 一行目\r\n"
+                     "二行目, 1, 0\r\n"
+                     "出張,, , 東京, 新大阪, 14720, IC,card, 150, crlf\r\r\n, 1, 0\r\n"));
 }
 
 TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
@@ -137,7 +137,8 @@ TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
   const std::uint32_t start = 78 + 3 * 8;
   write("TavikDB.PDB", palmHeader("TavikDB", 3, 0x12345678) +
                            recordEntry(start + static_cast<std::uint32_t>(a.size()), 0x80) +
-                           recordEntry(start, 0x20) + recordEntry(start + static_cast<std::uint32_t>(a.size())) + a + b);
+                           recordEntry(start, 0x20) +
+                           recordEntry(start + static_cast<std::uint32_t>(a.size())) + a + b);
   EXPECT_EQ(run().status, 0);
   auto row = [](const char* cost) {
     return sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, ") + cost +
@@ -205,11 +206,12 @@ TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
        tooLong("TavikDB.PDB")},
       {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, good.substr(0, good.size() - 1)}),
        unreadable("TavikDB.PDB")},
-      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0x7FFFFFF0), unreadable("TavikDB.PDB")},
-      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0xFFFFFFF0), unreadable("TavikDB.PDB")},
+      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0x7FFFFFF0),
+       unreadable("TavikDB.PDB")},
+      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0xFFFFFFF0),
+       unreadable("TavikDB.PDB")},
       // The first failure in record and field order decides.
-      {"TavikDB.PDB",
-       buildPalmDatabase("TavikDB", {tripRecord(longRemarks), good.substr(0, 10)}),
+      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {tripRecord(longRemarks), good.substr(0, 10)}),
        tooLong("TavikDB.PDB")},
   };
   for (const Case& c : cases) {

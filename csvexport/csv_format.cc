@@ -5,10 +5,12 @@
 namespace {
 
 // 分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済
+// (each double-byte character as its two escaped bytes) and CR LF.
 constexpr char kHeader[] =
-    "\x95\xAA\x97\xDE,\x8E\xE8\x92i,\x93\xFA\x95t,\x8Fo\x94\xAD\x92n,\x93\x9E\x92\x85\x92n,"
-    "\x94\xEF\x97p,\x8Ex\x95\xA5\x95\xFB\x96@,\x8F\x8A\x97v\x8E\x9E\x8A\xD4,\x94\xF5\x8Dl,"
-    "\x89\x9D\x95\x9C,\x90\xB4\x8EZ\x8D\xCF\r\n";
+    "\x95\xAA\x97\xDE,\x8E\xE8\x92\x69,\x93\xFA\x95\x74,\x8F\x6F\x94\xAD\x92\x6E,"
+    "\x93\x9E\x92\x85\x92\x6E,\x94\xEF\x97\x70,\x8E\x78\x95\xA5\x95\xFB\x96\x40,"
+    "\x8F\x8A\x97\x76\x8E\x9E\x8A\xD4,\x94\xF5\x8D\x6C,\x89\x9D\x95\x9C,"
+    "\x90\xB4\x8E\x5A\x8D\xCF\r\n";
 constexpr char kNoMatchText[] = "-----";
 
 void appendBytes(RowBuffer* row, const char* bytes, std::size_t length) {
@@ -47,8 +49,8 @@ void appendDecimal(RowBuffer* row, std::int32_t value) {
   char digits[11];
   std::size_t start = sizeof digits;
   // Work on the magnitude as unsigned so that the most negative value has one.
-  std::uint32_t magnitude = value < 0 ? 0u - static_cast<std::uint32_t>(value)
-                                      : static_cast<std::uint32_t>(value);
+  std::uint32_t magnitude =
+      value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
   do {
     digits[--start] = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

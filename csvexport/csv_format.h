@@ -30,8 +30,8 @@ struct ReferenceLists {
 // written as two bytes), the separators, four numbers of 11 characters
 // ("-2147483648") and the line end.
 constexpr std::size_t kRowCapacity =
-    2 * (3 * (kNameCapacity - 1) + (kDateCapacity - 1) + 3 * (kTripTextCapacity - 1)) + 1 +
-    9 * 2 + 4 * 11 + 2;
+    2 * (3 * (kNameCapacity - 1) + (kDateCapacity - 1) + 3 * (kTripTextCapacity - 1)) + 1 + 9 * 2 +
+    4 * 11 + 2;
 
 struct RowBuffer {
   char bytes[kRowCapacity];

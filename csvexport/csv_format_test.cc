@@ -22,12 +22,18 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
   list->keys[i] = 0;
 }
 
-void setText(char* destination, const std::string& value) { std::strcpy(destination, value.c_str()); }
+void setText(char* destination, const std::string& value) {
+  std::strcpy(destination, value.c_str());
+}
 
 TEST(AppendDecimalTest, SignedDecimalWithoutPadding) {
   const std::pair<std::int32_t, const char*> cases[] = {
-      {0, "0"},           {7, "7"},           {1000, "1000"},
-      {-1, "-1"},         {-4500, "-4500"},   {INT32_MAX, "2147483647"},
+      {0, "0"},
+      {7, "7"},
+      {1000, "1000"},
+      {-1, "-1"},
+      {-4500, "-4500"},
+      {INT32_MAX, "2147483647"},
       {INT32_MIN, "-2147483648"},
   };
   for (const auto& c : cases) {

@@ -44,8 +44,8 @@ void closeDatabaseFile(DatabaseFile* database) {
   database->size = 0;
 }
 
-bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset,
-                       unsigned char* buffer, std::size_t length) {
+bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset, unsigned char* buffer,
+                       std::size_t length) {
   if (offset > database.size || length > database.size - offset) return false;
   if (length == 0) return true;
   // Offsets come from signed 32-bit fields, so they always fit a long.

@@ -25,7 +25,7 @@ void closeDatabaseFile(DatabaseFile* database);
 // Reads exactly `length` bytes at `offset` into `buffer`. Returns false,
 // without reading, when the bytes do not all lie inside the file, and
 // when the seek or the read fails.
-bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset,
-                       unsigned char* buffer, std::size_t length);
+bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset, unsigned char* buffer,
+                       std::size_t length);
 
 #endif  // TAVIK2CSV_PALMDB_DATABASE_FILE_H_

@@ -74,7 +74,8 @@ TEST_F(LookupListTest, FollowsOffsetsNotFileOrder) {
   const std::string first = referenceRecord(1, "one");
   const std::string second = referenceRecord(2, "two");
   const std::uint32_t start = 78 + 3 * 8;
-  const std::string bytes = palmHeader("TavikWay", 3) + recordEntry(start + static_cast<std::uint32_t>(first.size())) +
+  const std::string bytes = palmHeader("TavikWay", 3) +
+                            recordEntry(start + static_cast<std::uint32_t>(first.size())) +
                             recordEntry(start) + recordEntry(start) + first + second;
   ASSERT_EQ(load(bytes), DatabaseStatus::ok);
   EXPECT_EQ(list_.keys[0], 2);

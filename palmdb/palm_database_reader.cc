@@ -40,9 +40,8 @@ std::int32_t readBigEndian32(const unsigned char bytes[4]) {
   return -static_cast<std::int32_t>(~value) - 1;
 }
 
-DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset,
-                          unsigned char* buffer, std::size_t capacity,
-                          RecordReader* reader) {
+DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset, unsigned char* buffer,
+                          std::size_t capacity, RecordReader* reader) {
   reader->bytes = buffer;
   reader->size = 0;
   reader->position = 0;
@@ -73,7 +72,8 @@ DatabaseStatus readText(RecordReader* reader, char* destination, std::size_t cap
   if (zero == nullptr) {
     return scanned == capacity ? DatabaseStatus::textTooLong : DatabaseStatus::unreadable;
   }
-  const std::size_t length = static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - start) + 1;
+  const std::size_t length =
+      static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - start) + 1;
   std::memcpy(destination, start, length);
   reader->position += length;
   return DatabaseStatus::ok;

@@ -69,9 +69,8 @@ struct RecordReader {
 // accepts) the bytes of the record at `offset`, and points `reader` at
 // them. Refuses a negative offset, one at or beyond the end of the file,
 // and a failed read, with unreadable.
-DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset,
-                          unsigned char* buffer, std::size_t capacity,
-                          RecordReader* reader);
+DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset, unsigned char* buffer,
+                          std::size_t capacity, RecordReader* reader);
 
 // Reads one number. Refuses a record that ends within it (unreadable).
 DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value);
@@ -80,7 +79,6 @@ DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value);
 // `capacity` bytes. Refuses a text whose zero byte is not among its first
 // `capacity` bytes (textTooLong) and one cut off by the end of the file
 // (unreadable). `destination` holds a zero-terminated text even then.
-DatabaseStatus readText(RecordReader* reader, char* destination,
-                        std::size_t capacity);
+DatabaseStatus readText(RecordReader* reader, char* destination, std::size_t capacity);
 
 #endif  // TAVIK2CSV_PALMDB_PALM_DATABASE_READER_H_

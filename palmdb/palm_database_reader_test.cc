@@ -34,12 +34,9 @@ TEST(ReadBigEndian32Test, DecodesMostSignificantByteFirstAsSigned) {
     std::int32_t value;
   };
   const Case cases[] = {
-      {{0x00, 0x00, 0x01, 0x00}, 256},
-      {{0x12, 0x34, 0x56, 0x78}, 0x12345678},
-      {{0x7F, 0xFF, 0xFF, 0xFF}, INT32_MAX},
-      {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
-      {{0x80, 0x00, 0x00, 0x00}, INT32_MIN},
-      {{0xFF, 0xFF, 0xFC, 0x18}, -1000},
+      {{0x00, 0x00, 0x01, 0x00}, 256},       {{0x12, 0x34, 0x56, 0x78}, 0x12345678},
+      {{0x7F, 0xFF, 0xFF, 0xFF}, INT32_MAX}, {{0xFF, 0xFF, 0xFF, 0xFF}, -1},
+      {{0x80, 0x00, 0x00, 0x00}, INT32_MIN}, {{0xFF, 0xFF, 0xFC, 0x18}, -1000},
   };
   for (const Case& c : cases) EXPECT_EQ(readBigEndian32(c.bytes), c.value);
 }
@@ -107,8 +104,7 @@ TEST_F(PalmDatabaseReaderTest, LoadRecordRefusesOffsetsOutsideTheFile) {
   EXPECT_EQ(loadRecord(database, -1, buffer, sizeof buffer, &reader), DatabaseStatus::unreadable);
   EXPECT_EQ(loadRecord(database, INT32_MIN, buffer, sizeof buffer, &reader),
             DatabaseStatus::unreadable);
-  EXPECT_EQ(loadRecord(database, 100, buffer, sizeof buffer, &reader),
-            DatabaseStatus::unreadable);
+  EXPECT_EQ(loadRecord(database, 100, buffer, sizeof buffer, &reader), DatabaseStatus::unreadable);
   EXPECT_EQ(loadRecord(database, INT32_MAX, buffer, sizeof buffer, &reader),
             DatabaseStatus::unreadable);
 
@@ -125,8 +121,8 @@ RecordReader readerOver(const std::string& bytes) {
 }
 
 TEST(RecordFieldTest, ReadsNumbersAndTextsOneAfterTheOther) {
-  const std::string bytes = bigEndian32(7) + zeroTerminated("") + zeroTerminated("\x93\x8C\x8B\x9E") +
-                            bigEndian32(0xFFFFFFFF);
+  const std::string bytes = bigEndian32(7) + zeroTerminated("") +
+                            zeroTerminated("\x93\x8C\x8B\x9E") + bigEndian32(0xFFFFFFFF);
   RecordReader reader = readerOver(bytes);
   std::int32_t number = 0;
   char text[100];

@@ -63,8 +63,7 @@ std::string buildPalmDatabase(const std::string& name, const std::vector<std::st
   return database;
 }
 
-std::string referenceRecord(std::int32_t key, const std::string& name,
-                            std::uint32_t unusedValue) {
+std::string referenceRecord(std::int32_t key, const std::string& name, std::uint32_t unusedValue) {
   return bigEndian32(unusedValue) + bigEndian32(static_cast<std::uint32_t>(key)) +
          zeroTerminated(name);
 }
@@ -72,10 +71,9 @@ std::string referenceRecord(std::int32_t key, const std::string& name,
 std::string tripRecord(const TripFields& trip) {
   auto number = [](std::int32_t value) { return bigEndian32(static_cast<std::uint32_t>(value)); };
   return number(trip.skippedValue) + number(trip.meansKey) + number(trip.paymentKey) +
-         zeroTerminated(trip.date) + zeroTerminated(trip.departure) +
-         zeroTerminated(trip.arrival) + number(trip.cost) + number(trip.duration) +
-         zeroTerminated(trip.remarks) + number(trip.roundTrip) + number(trip.settled) +
-         number(trip.categoryKey);
+         zeroTerminated(trip.date) + zeroTerminated(trip.departure) + zeroTerminated(trip.arrival) +
+         number(trip.cost) + number(trip.duration) + zeroTerminated(trip.remarks) +
+         number(trip.roundTrip) + number(trip.settled) + number(trip.categoryKey);
 }
 
 bool writeFileBytes(const std::string& path, const std::string& bytes) {

@@ -1,0 +1,112 @@
+// Writes the four example databases of a small travel-expense record:
+//
+//   make_examples FOLDER
+//
+// The committed files in examples/ are exactly what this writes.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/palm_database_builder.h"
+#include "tools/shift_jis.h"
+
+namespace {
+
+struct Reference {
+  std::int32_t key;
+  const char* name;
+};
+
+const Reference kMeans[] = {{1, "電車"},     {2, "新幹線"}, {3, "バス"},
+                            {4, "タクシー"}, {5, "飛行機"}, {6, "レンタカー"}};
+const Reference kPayments[] = {
+    {1, "現金"}, {2, "クレジットカード"}, {3, "交通系IC"}, {4, "会社請求"}};
+const Reference kCategories[] = {{1, "出張"}, {2, "営業"}, {3, "研修"}, {4, "通勤"}};
+
+struct Trip {
+  std::int32_t category;
+  std::int32_t means;
+  const char* date;
+  const char* departure;
+  const char* arrival;
+  std::int32_t cost;
+  std::int32_t payment;
+  std::int32_t duration;
+  const char* remarks;
+  std::int32_t roundTrip;
+  std::int32_t settled;
+};
+
+// Means 9 and category 9 were deleted from their lists: their trips show
+// the dash text.
+const Trip kTrips[] = {
+    {1, 2, "2026/04/06", "東京", "新大阪", 14720, 4, 150, "大阪支社 定例会議", 1, 1},
+    {2, 1, "2026/04/08", "品川", "横浜", 300, 3, 25, "A社, B社訪問", 1, 1},
+    {2, 4, "2026/04/08", "横浜", "新横浜", 1850, 1, 15, "領収書あり", 0, 1},
+    {1, 5, "2026/04/15", "羽田空港", "福岡空港", 32000, 2, 105, "往路のみ\n復路は翌日", 0, 0},
+    {1, 3, "2026/04/15", "福岡空港", "博多", 270, 1, 20, "", 0, 0},
+    {1, 5, "2026/04/16", "福岡空港", "羽田空港", 31500, 2, 100, "復路", 0, 0},
+    {3, 1, "2026/05/11", "新宿", "八王子", 490, 3, 45, "新人研修", 1, 1},
+    {4, 1, "2026/05/12", "大宮", "東京", 580, 3, 35, "定期券区間外", 0, 0},
+    {2, 6, "2026/05/20", "名古屋", "豊田", 8800, 2, 50, "ガソリン代込み", 1, 0},
+    {1, 2, "2026/06/02", "東京", "仙台", 11410, 4, 95, "東北支店", 1, 1},
+    {9, 9, "2026/06/03", "仙台", "松島海岸", 420, 1, 40, "視察", 0, 0},
+    {2, 1, "2026/06/10", "京都", "大阪", 580, 3, 30, "取引先訪問", 1, 0},
+};
+
+template <std::size_t N>
+std::string referenceDatabase(const char* name, const Reference (&references)[N]) {
+  std::vector<std::string> records;
+  for (const Reference& reference : references) {
+    records.push_back(referenceRecord(reference.key, sjis(reference.name)));
+  }
+  return buildPalmDatabase(name, records);
+}
+
+std::string tripDatabase() {
+  std::vector<std::string> records;
+  std::vector<std::uint8_t> attributes;
+  std::int32_t serial = 1;
+  for (const Trip& trip : kTrips) {
+    TripFields fields;
+    fields.skippedValue = serial++;
+    fields.meansKey = trip.means;
+    fields.paymentKey = trip.payment;
+    fields.date = trip.date;
+    fields.departure = sjis(trip.departure);
+    fields.arrival = sjis(trip.arrival);
+    fields.cost = trip.cost;
+    fields.duration = trip.duration;
+    fields.remarks = sjis(trip.remarks);
+    fields.roundTrip = trip.roundTrip;
+    fields.settled = trip.settled;
+    fields.categoryKey = trip.category;
+    records.push_back(tripRecord(fields));
+    attributes.push_back(0x40);  // dirty, as a handheld leaves records after a change
+  }
+  return buildPalmDatabase("TavikDB", records, attributes);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_examples FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const std::pair<const char*, std::string> files[] = {
+      {"TavikWay.PDB", referenceDatabase("TavikWay", kMeans)},
+      {"TavikPay.PDB", referenceDatabase("TavikPay", kPayments)},
+      {"TavikCat.PDB", referenceDatabase("TavikCat", kCategories)},
+      {"TavikDB.PDB", tripDatabase()},
+  };
+  for (const auto& file : files) {
+    if (!writeFileBytes(folder + "/" + file.first, file.second)) {
+      std::fprintf(stderr, "make_examples: cannot write %s/%s\n", folder.c_str(), file.first);
+      return 1;
+    }
+  }
+  return 0;
+}
