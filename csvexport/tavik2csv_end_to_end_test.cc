@@ -24,9 +24,14 @@ struct Outcome {
 };
 
 // Runs `program` with `arguments` in `folder`, its standard output kept.
+// TAVIK2CSV_RUNNER, when set, goes in front of the program: a memory
+// checker such as valgrind.
 Outcome runIn(const ScratchFolder& folder, const std::string& program,
               const std::vector<std::string>& arguments) {
-  std::string command = "cd '" + folder.path() + "' && '" + program + "'";
+  const char* runner = std::getenv("TAVIK2CSV_RUNNER");
+  std::string command = "cd '" + folder.path() + "' && ";
+  if (runner != nullptr) command += std::string(runner) + " ";
+  command += "'" + program + "'";
   for (const std::string& argument : arguments) command += " '" + argument + "'";
   command += " > console.out < /dev/null";
   const int status = std::system(command.c_str());
@@ -127,6 +132,18 @@ TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
     EXPECT_FALSE(generated.empty()) << name;
     EXPECT_EQ(generated, readFileBytes(std::string(EXAMPLES_DIR "/") + name)) << name;
   }
+}
+
+TEST(EndToEndTest, FuzzSeedsAreWhatTheGeneratorWrites) {
+  ScratchFolder folder;
+  ASSERT_EQ(runIn(folder, MAKE_EXAMPLES_BINARY, {"--fuzz-seeds", folder.path()}).exitStatus, 0);
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(FUZZ_DIR "/corpus")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(readFileBytes(entry.path().string()), readFileBytes(folder.file(name))) << name;
+    ++seeds;
+  }
+  EXPECT_GT(seeds, 0);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// Writes the four example databases of a small travel-expense record:
+// Writes the project's sample data:
 //
-//   make_examples FOLDER
+//   make_examples FOLDER               the four example databases
+//   make_examples --fuzz-seeds FOLDER  small valid sets for the fuzzer,
+//                                      each in the one-file form
 //
-// The committed files in examples/ are exactly what this writes.
+// The committed files in examples/ and fuzz/corpus/ are exactly what this
+// writes.
 
+#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "tools/database_set.h"
 #include "tools/palm_database_builder.h"
 #include "tools/shift_jis.h"
 
@@ -88,25 +93,83 @@ std::string tripDatabase() {
   return buildPalmDatabase("TavikDB", records, attributes);
 }
 
+struct NamedFile {
+  std::string name;
+  std::string bytes;
+};
+
+std::vector<NamedFile> exampleFiles() {
+  return {{"TavikWay.PDB", referenceDatabase("TavikWay", kMeans)},
+          {"TavikPay.PDB", referenceDatabase("TavikPay", kPayments)},
+          {"TavikCat.PDB", referenceDatabase("TavikCat", kCategories)},
+          {"TavikDB.PDB", tripDatabase()}};
+}
+
+std::string seed(const std::vector<std::string>& databases) {
+  DatabaseSet set;
+  for (std::size_t i = 0; i < databases.size(); ++i) set.files[i] = databases[i];
+  return joinDatabaseSet(set);
+}
+
+std::string trips(const std::vector<TripFields>& fields,
+                  const std::vector<std::uint8_t>& attributes = {}) {
+  std::vector<std::string> records;
+  for (const TripFields& trip : fields) records.push_back(tripRecord(trip));
+  return buildPalmDatabase("TavikDB", records, attributes);
+}
+
+std::vector<NamedFile> fuzzSeeds() {
+  std::vector<std::string> examples;
+  for (const NamedFile& file : exampleFiles()) examples.push_back(file.bytes);
+
+  const std::string emptyList = buildPalmDatabase("TavikWay", {});
+  // Key 0 ends a list; equal keys; an empty name; line breaks in names.
+  const std::string oddList = buildPalmDatabase(
+      "TavikPay", {referenceRecord(2, "a\nb"), referenceRecord(2, "second"), referenceRecord(3, ""),
+                   referenceRecord(0, "hidden"), referenceRecord(4, "x")});
+  TripFields full;
+  full.skippedValue = -1;
+  full.meansKey = 2;
+  full.paymentKey = 3;
+  full.categoryKey = 4;
+  full.date = std::string(11, '9');
+  full.departure = std::string(99, 'd');
+  full.arrival = "\r\n";
+  full.cost = INT32_MIN;
+  full.duration = INT32_MAX;
+  full.remarks = "one\ntwo\rthree";
+  TripFields blank;
+
+  std::vector<std::string> manyNames;
+  for (std::int32_t key = 1; key <= 99; ++key)
+    manyNames.push_back(referenceRecord(key, std::string(99, 'n')));
+  const std::string fullList = buildPalmDatabase("TavikCat", manyNames);
+
+  return {
+      {"examples", seed(examples)},
+      {"empty-trips", seed({examples[0], examples[1], examples[2], trips({})})},
+      {"odd-lists", seed({oddList, oddList, emptyList, trips({full, blank}, {0x80, 0x10})})},
+      {"full-lists", seed({fullList, fullList, fullList, trips({full})})},
+  };
+}
+
+bool writeAll(const std::string& folder, const std::vector<NamedFile>& files) {
+  for (const NamedFile& file : files) {
+    if (!writeFileBytes(folder + "/" + file.name, file.bytes)) {
+      std::fprintf(stderr, "make_examples: cannot write %s/%s\n", folder.c_str(),
+                   file.name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: make_examples FOLDER\n");
-    return 2;
-  }
-  const std::string folder = argv[1];
-  const std::pair<const char*, std::string> files[] = {
-      {"TavikWay.PDB", referenceDatabase("TavikWay", kMeans)},
-      {"TavikPay.PDB", referenceDatabase("TavikPay", kPayments)},
-      {"TavikCat.PDB", referenceDatabase("TavikCat", kCategories)},
-      {"TavikDB.PDB", tripDatabase()},
-  };
-  for (const auto& file : files) {
-    if (!writeFileBytes(folder + "/" + file.first, file.second)) {
-      std::fprintf(stderr, "make_examples: cannot write %s/%s\n", folder.c_str(), file.first);
-      return 1;
-    }
-  }
-  return 0;
+  const std::string mode = argc == 3 ? argv[1] : "";
+  if (argc == 2) return writeAll(argv[1], exampleFiles()) ? 0 : 1;
+  if (mode == "--fuzz-seeds") return writeAll(argv[2], fuzzSeeds()) ? 0 : 1;
+  std::fprintf(stderr, "usage: make_examples [--fuzz-seeds] FOLDER\n");
+  return 2;
 }

@@ -1,7 +1,6 @@
 #include "tools/palm_database_builder.h"
 
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace {
 
@@ -77,12 +76,23 @@ std::string tripRecord(const TripFields& trip) {
 }
 
 bool writeFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(file);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  return std::fclose(file) == 0 && written;
+}
+
+std::optional<std::string> readFileIfPresent(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  std::string bytes;
+  char buffer[8192];
+  std::size_t length;
+  while ((length = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, length);
+  std::fclose(file);
+  return bytes;
 }
 
 std::string readFileBytes(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  return readFileIfPresent(path).value_or(std::string());
 }

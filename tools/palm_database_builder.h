@@ -6,6 +6,7 @@
 #define TAVIK2CSV_TOOLS_PALM_DATABASE_BUILDER_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +55,10 @@ std::string tripRecord(const TripFields& trip);
 // Writes `bytes` to `path`, replacing what is there. Returns false on failure.
 bool writeFileBytes(const std::string& path, const std::string& bytes);
 
-// The whole contents of `path`, or "" when it cannot be read.
+// The whole contents of `path`, or nothing when it cannot be opened.
+std::optional<std::string> readFileIfPresent(const std::string& path);
+
+// The whole contents of `path`, or "" when it cannot be opened.
 std::string readFileBytes(const std::string& path);
 
 #endif  // TAVIK2CSV_TOOLS_PALM_DATABASE_BUILDER_H_

@@ -1,0 +1,35 @@
+// Replays the fuzzing corpus and every minimised finding kept in
+// fuzz/regressions through the same checks as the fuzz target.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fuzz/conversion_check.h"
+#include "tools/database_set.h"
+#include "tools/palm_database_builder.h"
+#include "tools/scratch_folder.h"
+
+namespace {
+
+int replayFolder(const std::string& inputs) {
+  ScratchFolder work;
+  int replayed = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(inputs)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
+    const std::string bytes = readFileBytes(entry.path().string());
+    const DatabaseSet set =
+        splitDatabaseSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    EXPECT_EQ(convertAndCheck(set, work.path()), "") << entry.path();
+    ++replayed;
+  }
+  return replayed;
+}
+
+TEST(CorpusReplayTest, SeedsAndRegressionsKeepEveryPromise) {
+  const int replayed = replayFolder(FUZZ_DIR "/corpus") + replayFolder(FUZZ_DIR "/regressions");
+  EXPECT_GT(replayed, 0);
+}
+
+}  // namespace

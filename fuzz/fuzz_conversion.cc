@@ -1,0 +1,45 @@
+// libFuzzer target: one input is one set of four databases (see
+// tools/database_set.h), converted whole, every promise of the run checked.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "fuzz/conversion_check.h"
+#include "tools/database_set.h"
+
+namespace {
+
+// One private folder per process; every input rewrites all of it. Kept in
+// a plain array so that it outlives the destructors that run at exit.
+char folder[256];
+
+void removeFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+const char* workFolder() {
+  if (folder[0] == '\0') {
+    const std::filesystem::path base =
+        std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    const std::string pattern = (base / "tavik2csv-fuzz-XXXXXX").string();
+    if (pattern.size() >= sizeof folder) std::abort();
+    pattern.copy(folder, pattern.size());
+    if (mkdtemp(folder) == nullptr) std::abort();
+    std::atexit(removeFolder);
+  }
+  return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string broken = convertAndCheck(splitDatabaseSet(data, size), workFolder());
+  if (!broken.empty()) {
+    std::fprintf(stderr, "conversion broke a promise: %s\n", broken.c_str());
+    std::abort();
+  }
+  return 0;
+}

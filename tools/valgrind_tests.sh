@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Runs the tests under valgrind's memcheck: the in-process tests directly,
+# and the end-to-end tests with every run of tavik2csv under valgrind. Any
+# memory error or leak fails the script.
+#
+#   tools/valgrind_tests.sh BUILD_FOLDER
+set -euo pipefail
+build=${1:?usage: tools/valgrind_tests.sh BUILD_FOLDER}
+memcheck="valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
+
+for tests in palmdb_tests csvexport_tests fuzz_tests; do
+  echo "== $tests under valgrind"
+  $memcheck "$build/$tests" --gtest_brief=1
+done
+echo "== tavik2csv_end_to_end_tests, tavik2csv under valgrind"
+TAVIK2CSV_RUNNER="$memcheck" "$build/tavik2csv_end_to_end_tests" --gtest_brief=1
