@@ -35,6 +35,7 @@ struct TripTable {
 };
 ReferenceLists lists;
 TripTable trips;
+CsvOutput output;
 
 // Builds each database's path inside `folder`. A folder too long to be
 // used yields paths that name nothing, so that opening them fails.
@@ -69,9 +70,9 @@ DatabaseStatus readTripTable(const char* path, TripTable* table) {
   DatabaseFile database;
   if (!openDatabaseFile(path, &database)) return DatabaseStatus::cannotOpen;
   RecordOffsetList offsets;
-  DatabaseStatus status = readRecordOffsets(database, kTripRecordCapacity, &offsets);
+  DatabaseStatus status = readRecordOffsets(&database, kTripRecordCapacity, &offsets);
   for (int i = 0; status == DatabaseStatus::ok && i < offsets.count; ++i) {
-    status = readTripRecord(database, offsets.offsets[i], &table->records[i]);
+    status = readTripRecord(&database, offsets.offsets[i], &table->records[i]);
   }
   closeDatabaseFile(&database);
   if (status == DatabaseStatus::ok) table->count = offsets.count;
@@ -107,18 +108,22 @@ int runConversion(int argumentCount, const char* const* arguments, std::FILE* co
     printCannotCreate(console);
     return -1;
   }
-  writeCsvHeader(csv);
+  // The output buffer is the only buffer the bytes pass through.
+  std::setvbuf(csv, nullptr, _IONBF, 0);
+  startCsvOutput(&output, csv);
+  appendCsvHeader(&output);
 
   int failedDatabase = 0;
   const DatabaseStatus status = loadDatabases(paths, &failedDatabase);
   if (status != DatabaseStatus::ok) {
+    flushCsvOutput(&output);
     std::fclose(csv);
     printDatabaseFailure(console, kDatabaseFiles[failedDatabase], status);
     return -1;
   }
 
-  for (int i = 0; i < trips.count; ++i) writeTripRow(csv, trips.records[i], lists);
-  const bool writeFailed = std::ferror(csv) != 0;
+  for (int i = 0; i < trips.count; ++i) appendTripRow(&output, trips.records[i], lists);
+  const bool writeFailed = !flushCsvOutput(&output);
   const bool closeFailed = std::fclose(csv) != 0;
   if (writeFailed || closeFailed) {
     printCannotWrite(console);

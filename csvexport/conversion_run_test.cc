@@ -147,6 +147,29 @@ TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
   EXPECT_EQ(csv(), kHeaderLine + row("2") + row("1") + row("2"));
 }
 
+TEST_F(ConversionRunTest, ConvertsTheMostTripsWithEveryTextAtFullLength) {
+  // Far more than one buffer of output, so rows cross every refill.
+  TripFields trip = tokyoToOsaka();
+  trip.date = "2026/12/31X";
+  trip.departure = std::string(98, 'd') + "\n";
+  trip.arrival = std::string(99, 'a');
+  trip.remarks = std::string(99, '\n');
+  std::vector<TripFields> trips;
+  std::string expected = kHeaderLine;
+  for (int i = 0; i < 1000; ++i) {
+    trip.cost = i;
+    trips.push_back(trip);
+    expected += sjis("出張,新幹線, 2026/12/31X, ") + std::string(98, 'd') + "\r\n, " +
+                std::string(99, 'a') + ", " + std::to_string(i) + sjis(", 現金, 150, ");
+    for (int j = 0; j < 99; ++j) expected += "\r\n";
+    expected += ", 1, 0\r\n";
+  }
+  writeTrips(trips);
+  const RunResult result = run();
+  EXPECT_EQ(result.console, kSuccess);
+  EXPECT_EQ(csv(), expected);
+}
+
 TEST_F(ConversionRunTest, EmptyTripDatabaseGivesTheHeaderAlone) {
   const RunResult result = run();
   EXPECT_EQ(result.status, 0);

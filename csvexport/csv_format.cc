@@ -13,39 +13,46 @@ constexpr char kHeader[] =
     "\x90\xB4\x8E\x5A\x8D\xCF\r\n";
 constexpr char kNoMatchText[] = "-----";
 
-void appendBytes(RowBuffer* row, const char* bytes, std::size_t length) {
-  // The capacity covers the longest possible row; this only keeps a
+void appendBytes(CsvOutput* output, const char* bytes, std::size_t length) {
+  // A row is only begun with room for the longest row; this only keeps a
   // mistake in that sum from ever writing past the buffer.
-  if (length > kRowCapacity - row->length) return;
-  std::memcpy(row->bytes + row->length, bytes, length);
-  row->length += length;
+  if (length > kCsvBufferSize - output->length) return;
+  std::memcpy(output->bytes + output->length, bytes, length);
+  output->length += length;
 }
 
-void appendSeparator(RowBuffer* row, const char* separator) {
-  appendBytes(row, separator, std::strlen(separator));
+void appendSeparator(CsvOutput* output, const char* separator) {
+  appendBytes(output, separator, std::strlen(separator));
 }
 
-void appendName(RowBuffer* row, const char* separator, const char* name) {
-  appendSeparator(row, separator);
-  appendText(row, name == nullptr ? kNoMatchText : name);
+void appendName(CsvOutput* output, const char* separator, const char* name) {
+  appendSeparator(output, separator);
+  appendText(output, name == nullptr ? kNoMatchText : name);
 }
 
 }  // namespace
 
-void appendText(RowBuffer* row, const char* text) {
+void appendText(CsvOutput* output, const char* text) {
+  const std::size_t length = std::strlen(text);
+  // Every byte a line feed would double the text; see appendBytes.
+  if (length > (kCsvBufferSize - output->length) / 2) return;
+  char* out = output->bytes + output->length;
   const char* rest = text;
-  std::size_t restLength = std::strlen(text);
-  while (const void* found = std::memchr(rest, '\n', restLength)) {
-    const std::size_t runLength = static_cast<std::size_t>(static_cast<const char*>(found) - rest);
-    appendBytes(row, rest, runLength);
-    appendBytes(row, "\r\n", 2);
-    rest += runLength + 1;
-    restLength -= runLength + 1;
+  const char* const end = text + length;
+  while (const void* found = std::memchr(rest, '\n', static_cast<std::size_t>(end - rest))) {
+    const char* lineFeed = static_cast<const char*>(found);
+    std::memcpy(out, rest, static_cast<std::size_t>(lineFeed - rest));
+    out += lineFeed - rest;
+    *out++ = '\r';
+    *out++ = '\n';
+    rest = lineFeed + 1;
   }
-  appendBytes(row, rest, restLength);
+  std::memcpy(out, rest, static_cast<std::size_t>(end - rest));
+  out += end - rest;
+  output->length = static_cast<std::size_t>(out - output->bytes);
 }
 
-void appendDecimal(RowBuffer* row, std::int32_t value) {
+void appendDecimal(CsvOutput* output, std::int32_t value) {
   char digits[11];
   std::size_t start = sizeof digits;
   // Work on the magnitude as unsigned so that the most negative value has one.
@@ -56,37 +63,46 @@ void appendDecimal(RowBuffer* row, std::int32_t value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) digits[--start] = '-';
-  appendBytes(row, digits + start, sizeof digits - start);
+  appendBytes(output, digits + start, sizeof digits - start);
 }
 
-void formatTripRow(const TripRecord& record, const ReferenceLists& lists, RowBuffer* row) {
-  row->length = 0;
-  appendName(row, "", lookupName(lists.categoryList, record.categoryKey));
-  appendName(row, ",", lookupName(lists.meansList, record.meansKey));
-  appendSeparator(row, ", ");
-  appendText(row, record.date);
-  appendSeparator(row, ", ");
-  appendText(row, record.departure);
-  appendSeparator(row, ", ");
-  appendText(row, record.arrival);
-  appendSeparator(row, ", ");
-  appendDecimal(row, record.cost);
-  appendName(row, ", ", lookupName(lists.paymentList, record.paymentKey));
-  appendSeparator(row, ", ");
-  appendDecimal(row, record.duration);
-  appendSeparator(row, ", ");
-  appendText(row, record.remarks);
-  appendSeparator(row, ", ");
-  appendDecimal(row, record.roundTrip);
-  appendSeparator(row, ", ");
-  appendDecimal(row, record.settled);
-  appendBytes(row, "\r\n", 2);
+void startCsvOutput(CsvOutput* output, std::FILE* file) {
+  output->file = file;
+  output->length = 0;
+  output->writeFailed = false;
 }
 
-void writeCsvHeader(std::FILE* csv) { std::fwrite(kHeader, 1, sizeof kHeader - 1, csv); }
+void appendCsvHeader(CsvOutput* output) { appendBytes(output, kHeader, sizeof kHeader - 1); }
 
-void writeTripRow(std::FILE* csv, const TripRecord& record, const ReferenceLists& lists) {
-  RowBuffer row;
-  formatTripRow(record, lists, &row);
-  std::fwrite(row.bytes, 1, row.length, csv);
+void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists) {
+  if (kCsvBufferSize - output->length < kRowCapacity) flushCsvOutput(output);
+  appendName(output, "", lookupName(lists.categoryList, record.categoryKey));
+  appendName(output, ",", lookupName(lists.meansList, record.meansKey));
+  appendSeparator(output, ", ");
+  appendText(output, record.date);
+  appendSeparator(output, ", ");
+  appendText(output, record.departure);
+  appendSeparator(output, ", ");
+  appendText(output, record.arrival);
+  appendSeparator(output, ", ");
+  appendDecimal(output, record.cost);
+  appendName(output, ", ", lookupName(lists.paymentList, record.paymentKey));
+  appendSeparator(output, ", ");
+  appendDecimal(output, record.duration);
+  appendSeparator(output, ", ");
+  appendText(output, record.remarks);
+  appendSeparator(output, ", ");
+  appendDecimal(output, record.roundTrip);
+  appendSeparator(output, ", ");
+  appendDecimal(output, record.settled);
+  appendBytes(output, "\r\n", 2);
+}
+
+bool flushCsvOutput(CsvOutput* output) {
+  if (output->length > 0 &&
+      std::fwrite(output->bytes, 1, output->length, output->file) != output->length) {
+    output->writeFailed = true;
+  }
+  output->length = 0;
+  return !output->writeFailed;
 }

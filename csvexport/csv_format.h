@@ -33,25 +33,37 @@ constexpr std::size_t kRowCapacity =
     2 * (3 * (kNameCapacity - 1) + (kDateCapacity - 1) + 3 * (kTripTextCapacity - 1)) + 1 + 9 * 2 +
     4 * 11 + 2;
 
-struct RowBuffer {
-  char bytes[kRowCapacity];
+// Rows are formatted straight into this buffer and reach the file in
+// blocks of up to this size.
+constexpr std::size_t kCsvBufferSize = 64 * 1024;
+static_assert(kCsvBufferSize >= 2 * kRowCapacity, "a row always fits after a flush");
+
+// The CSV file and the bytes not yet written to it.
+struct CsvOutput {
+  std::FILE* file;
   std::size_t length;
+  bool writeFailed;
+  char bytes[kCsvBufferSize];
 };
 
+// Starts an empty buffer in front of `file`.
+void startCsvOutput(CsvOutput* output, std::FILE* file);
+
 // Appends `text` up to its zero byte, each line feed as CR LF.
-void appendText(RowBuffer* row, const char* text);
+void appendText(CsvOutput* output, const char* text);
 
 // Appends `value` in signed decimal: a minus sign if negative, no padding.
-void appendDecimal(RowBuffer* row, std::int32_t value);
+void appendDecimal(CsvOutput* output, std::int32_t value);
 
-// Formats the row of `record` into `row`, keys resolved through `lists`,
-// line end included.
-void formatTripRow(const TripRecord& record, const ReferenceLists& lists, RowBuffer* row);
+// Appends the header line.
+void appendCsvHeader(CsvOutput* output);
 
-// Writes the header line.
-void writeCsvHeader(std::FILE* csv);
+// Appends the row of `record`, keys resolved through `lists`, line end
+// included; writes out what is buffered first when the row might not fit.
+void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists);
 
-// Writes the row of `record`.
-void writeTripRow(std::FILE* csv, const TripRecord& record, const ReferenceLists& lists);
+// Writes out what is buffered. Returns false if this or any earlier write
+// to the file failed.
+bool flushCsvOutput(CsvOutput* output);
 
 #endif  // TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_

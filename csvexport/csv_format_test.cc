@@ -10,7 +10,17 @@
 
 namespace {
 
-std::string text(const RowBuffer& row) { return std::string(row.bytes, row.length); }
+// A buffer with no file behind it: nothing a test appends fills it.
+class Output {
+ public:
+  Output() { startCsvOutput(&output_, nullptr); }
+  CsvOutput* operator->() { return &output_; }
+  CsvOutput* get() { return &output_; }
+  std::string text() const { return std::string(output_.bytes, output_.length); }
+
+ private:
+  CsvOutput output_;
+};
 
 void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std::string>> slots) {
   int i = 0;
@@ -20,6 +30,7 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
     ++i;
   }
   list->keys[i] = 0;
+  indexLookupList(list);
 }
 
 void setText(char* destination, const std::string& value) {
@@ -37,9 +48,9 @@ TEST(AppendDecimalTest, SignedDecimalWithoutPadding) {
       {INT32_MIN, "-2147483648"},
   };
   for (const auto& c : cases) {
-    RowBuffer row = {};
-    appendDecimal(&row, c.first);
-    EXPECT_EQ(text(row), c.second);
+    Output output;
+    appendDecimal(output.get(), c.first);
+    EXPECT_EQ(output.text(), c.second);
   }
 }
 
@@ -55,9 +66,9 @@ TEST(AppendTextTest, EveryLineFeedBecomesCrLfAndNothingElseChanges) {
       {"\x82\xA0\x81\x5C\xFF", "\x82\xA0\x81\x5C\xFF"},
   };
   for (const auto& c : cases) {
-    RowBuffer row = {};
-    appendText(&row, c.first);
-    EXPECT_EQ(text(row), c.second) << c.first;
+    Output output;
+    appendText(output.get(), c.first);
+    EXPECT_EQ(output.text(), c.second) << c.first;
   }
 }
 
@@ -80,9 +91,9 @@ class FormatTripRowTest : public testing::Test {
   }
 
   std::string format() {
-    RowBuffer row;
-    formatTripRow(trip_, lists_, &row);
-    return text(row);
+    Output output;
+    appendTripRow(output.get(), trip_, lists_);
+    return output.text();
   }
 
   ReferenceLists lists_;

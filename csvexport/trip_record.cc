@@ -6,11 +6,9 @@ constexpr std::size_t kTripRecordMaxBytes = 9 * 4 + kDateCapacity + 3 * kTripTex
 
 }  // namespace
 
-DatabaseStatus readTripRecord(const DatabaseFile& database, std::int32_t offset,
-                              TripRecord* record) {
-  unsigned char bytes[kTripRecordMaxBytes];
+DatabaseStatus readTripRecord(DatabaseFile* database, std::int32_t offset, TripRecord* record) {
   RecordReader reader;
-  DatabaseStatus status = loadRecord(database, offset, bytes, sizeof bytes, &reader);
+  DatabaseStatus status = loadRecord(database, offset, kTripRecordMaxBytes, &reader);
   // Each step runs only while all before it succeeded, so the first
   // failure is the one reported.
   auto number = [&](std::int32_t* value) {

@@ -45,7 +45,6 @@ struct TripRecord {
 
 // Reads the trip record at `offset`. Returns ok, or why the database is
 // refused: the checks run in field order and the first that fails decides.
-DatabaseStatus readTripRecord(const DatabaseFile& database, std::int32_t offset,
-                              TripRecord* record);
+DatabaseStatus readTripRecord(DatabaseFile* database, std::int32_t offset, TripRecord* record);
 
 #endif  // TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_

@@ -26,6 +26,8 @@ bool regularFileSize(std::FILE* file, std::uint64_t* size) {
 bool openDatabaseFile(const char* path, DatabaseFile* database) {
   database->file = nullptr;
   database->size = 0;
+  database->windowStart = 0;
+  database->windowLength = 0;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
   std::uint64_t size = 0;
@@ -33,6 +35,9 @@ bool openDatabaseFile(const char* path, DatabaseFile* database) {
     std::fclose(file);
     return false;
   }
+  // The window is the buffer; a second one inside the stream would only
+  // copy every byte once more.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   database->file = file;
   database->size = size;
   return true;
@@ -42,16 +47,25 @@ void closeDatabaseFile(DatabaseFile* database) {
   if (database->file != nullptr) std::fclose(database->file);
   database->file = nullptr;
   database->size = 0;
+  database->windowLength = 0;
 }
 
-bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset, unsigned char* buffer,
-                       std::size_t length) {
-  if (offset > database.size || length > database.size - offset) return false;
-  if (length == 0) return true;
-  // Offsets come from signed 32-bit fields, so they always fit a long.
-  if (offset > 0x7FFFFFFFu) return false;
-  if (std::fseek(database.file, static_cast<long>(offset), SEEK_SET) != 0) {
-    return false;
+const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t offset,
+                                       std::size_t length) {
+  if (offset > database->size || length > database->size - offset) return nullptr;
+  if (length > kDatabaseWindowSize) return nullptr;
+  if (offset >= database->windowStart && offset - database->windowStart <= database->windowLength &&
+      length <= database->windowLength - (offset - database->windowStart)) {
+    return database->window + (offset - database->windowStart);
   }
-  return std::fread(buffer, 1, length, database.file) == length;
+  // Offsets come from signed 32-bit fields, so they always fit a long.
+  if (offset > 0x7FFFFFFFu) return nullptr;
+  std::size_t fill = kDatabaseWindowSize;
+  if (database->size - offset < fill) fill = static_cast<std::size_t>(database->size - offset);
+  database->windowLength = 0;
+  if (std::fseek(database->file, static_cast<long>(offset), SEEK_SET) != 0) return nullptr;
+  if (std::fread(database->window, 1, fill, database->file) != fill) return nullptr;
+  database->windowStart = offset;
+  database->windowLength = fill;
+  return database->window;
 }

@@ -1,6 +1,10 @@
 // A database file opened for reading. Its size is taken once, when it is
 // opened, and every read names an absolute offset that is checked against
 // that size first, so nothing is ever read past the end of the file.
+//
+// Reads go through a window: one block of the file held in memory. Records
+// usually follow one another, so a whole database is read in a few large
+// reads instead of a seek and a read for every field.
 
 #ifndef TAVIK2CSV_PALMDB_DATABASE_FILE_H_
 #define TAVIK2CSV_PALMDB_DATABASE_FILE_H_
@@ -9,9 +13,14 @@
 #include <cstdint>
 #include <cstdio>
 
+constexpr std::size_t kDatabaseWindowSize = 64 * 1024;
+
 struct DatabaseFile {
   std::FILE* file;
   std::uint64_t size;
+  std::uint64_t windowStart;
+  std::size_t windowLength;
+  unsigned char window[kDatabaseWindowSize];
 };
 
 // Opens `path` for reading without translation. Returns false, and leaves
@@ -22,10 +31,11 @@ bool openDatabaseFile(const char* path, DatabaseFile* database);
 // Closes a file opened by openDatabaseFile; a closed one is left alone.
 void closeDatabaseFile(DatabaseFile* database);
 
-// Reads exactly `length` bytes at `offset` into `buffer`. Returns false,
-// without reading, when the bytes do not all lie inside the file, and
-// when the seek or the read fails.
-bool readDatabaseBytes(const DatabaseFile& database, std::uint64_t offset, unsigned char* buffer,
-                       std::size_t length);
+// The `length` bytes at `offset`, at most kDatabaseWindowSize of them,
+// valid until the next call for this file. Returns nullptr, without
+// reading, when the bytes do not all lie inside the file, and when the
+// seek or the read fails.
+const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t offset,
+                                       std::size_t length);
 
 #endif  // TAVIK2CSV_PALMDB_DATABASE_FILE_H_

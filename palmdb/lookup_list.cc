@@ -1,14 +1,22 @@
 #include "palmdb/lookup_list.h"
 
+#include <cstring>
+
 namespace {
+
+unsigned bucketOf(std::int32_t key) {
+  // Fibonacci hashing: the top bits of the product spread nearby keys.
+  return (static_cast<std::uint32_t>(key) * 2654435769u) >> 24;
+}
+
+unsigned nextBucket(unsigned bucket) { return (bucket + 1) & (kLookupIndexSize - 1); }
 
 constexpr std::size_t kReferenceRecordCapacity = 4 + 4 + kNameCapacity;
 
-DatabaseStatus readReferenceRecord(const DatabaseFile& database, std::int32_t offset,
-                                   std::int32_t* key, char* name) {
-  unsigned char bytes[kReferenceRecordCapacity];
+DatabaseStatus readReferenceRecord(DatabaseFile* database, std::int32_t offset, std::int32_t* key,
+                                   char* name) {
   RecordReader reader;
-  DatabaseStatus status = loadRecord(database, offset, bytes, sizeof bytes, &reader);
+  DatabaseStatus status = loadRecord(database, offset, kReferenceRecordCapacity, &reader);
   std::int32_t unused = 0;
   if (status == DatabaseStatus::ok) status = readNumber(&reader, &unused);
   if (status == DatabaseStatus::ok) status = readNumber(&reader, key);
@@ -16,7 +24,7 @@ DatabaseStatus readReferenceRecord(const DatabaseFile& database, std::int32_t of
   return status;
 }
 
-DatabaseStatus readLookupList(const DatabaseFile& database, LookupList* list) {
+DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
   RecordOffsetList offsets;
   DatabaseStatus status = readRecordOffsets(database, kLookupRecordCapacity, &offsets);
   if (status != DatabaseStatus::ok) return status;
@@ -25,6 +33,7 @@ DatabaseStatus readLookupList(const DatabaseFile& database, LookupList* list) {
     if (status != DatabaseStatus::ok) return status;
   }
   list->keys[offsets.count] = 0;
+  indexLookupList(list);
   return DatabaseStatus::ok;
 }
 
@@ -32,18 +41,34 @@ DatabaseStatus readLookupList(const DatabaseFile& database, LookupList* list) {
 
 DatabaseStatus loadLookupList(const char* path, LookupList* list) {
   list->keys[0] = 0;
+  indexLookupList(list);
   DatabaseFile database;
   if (!openDatabaseFile(path, &database)) return DatabaseStatus::cannotOpen;
-  const DatabaseStatus status = readLookupList(database, list);
+  const DatabaseStatus status = readLookupList(&database, list);
   closeDatabaseFile(&database);
-  if (status != DatabaseStatus::ok) list->keys[0] = 0;
+  if (status != DatabaseStatus::ok) {
+    list->keys[0] = 0;
+    indexLookupList(list);
+  }
   return status;
 }
 
+void indexLookupList(LookupList* list) {
+  std::memset(list->index, 0, sizeof list->index);
+  for (int slot = 0; slot < kLookupSlots && list->keys[slot] != 0; ++slot) {
+    unsigned bucket = bucketOf(list->keys[slot]);
+    while (list->index[bucket] != 0 && list->keys[list->index[bucket] - 1] != list->keys[slot]) {
+      bucket = nextBucket(bucket);
+    }
+    // An earlier slot with the same key keeps its bucket: the first wins.
+    if (list->index[bucket] == 0) list->index[bucket] = static_cast<std::uint8_t>(slot + 1);
+  }
+}
+
 const char* lookupName(const LookupList& list, std::int32_t key) {
-  for (int i = 0; i < kLookupSlots; ++i) {
-    if (list.keys[i] == 0) return nullptr;
-    if (list.keys[i] == key) return list.names[i];
+  for (unsigned bucket = bucketOf(key); list.index[bucket] != 0; bucket = nextBucket(bucket)) {
+    const int slot = list.index[bucket] - 1;
+    if (list.keys[slot] == key) return list.names[slot];
   }
   return nullptr;
 }

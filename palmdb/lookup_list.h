@@ -23,16 +23,26 @@
 constexpr int kLookupSlots = 100;
 constexpr int kLookupRecordCapacity = kLookupSlots - 1;  // one slot is the end mark
 constexpr std::size_t kNameCapacity = 100;
+// A power of two, over twice the slots, so that searches stay short and
+// always reach an empty bucket.
+constexpr int kLookupIndexSize = 256;
 
 struct LookupList {
   std::int32_t keys[kLookupSlots];
   char names[kLookupSlots][kNameCapacity];
+  // Hash index over the slots before the end mark: each bucket holds 0 when
+  // empty, else 1 + the first slot with a key. Built by indexLookupList.
+  std::uint8_t index[kLookupIndexSize];
 };
 
 // Fills `list` from the reference database at `path`. Returns ok, or the
 // reason the database is refused; the list is then empty. The checks run
 // in record-list order and field order, and the first that fails decides.
 DatabaseStatus loadLookupList(const char* path, LookupList* list);
+
+// Builds the index of a list whose keys and names are filled in, the end
+// mark included. loadLookupList does this itself.
+void indexLookupList(LookupList* list);
 
 // The name of the first slot holding `key`, or nullptr when the end mark
 // comes first (always so for key 0).

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,41 @@ TEST_F(LookupListTest, HoldsAtMost99RecordsOf99ByteNames) {
   records.push_back(referenceRecord(100, "one too many"));
   EXPECT_EQ(loadRecords(records), DatabaseStatus::tooManyRecords);
   EXPECT_EQ(nameOf(1), "<none>");
+}
+
+TEST(LookupNameTest, AgreesWithAWalkOverTheSlots) {
+  // Keys that repeat, crowd into few buckets or end the list early, each
+  // looked up against the plain rule: the first slot holding the key, unless
+  // a key 0 comes first.
+  for (std::uint32_t seed = 1; seed <= 200; ++seed) {
+    LookupList list;
+    std::uint32_t state = seed;
+    auto next = [&state] { return state = state * 1103515245u + 12345u; };
+    const int filled = static_cast<int>(next() % kLookupSlots);
+    for (int slot = 0; slot < filled; ++slot) {
+      const std::uint32_t choice = next() >> 16;
+      std::int32_t key = static_cast<std::int32_t>(choice % 64);
+      if (choice % 7 == 0) key = -key;
+      if (choice % 11 == 0) key = static_cast<std::int32_t>(choice << 24);  // same low bits
+      if (seed % 3 != 0 && key == 0) key = 1;                               // some lists hold a 0
+      list.keys[slot] = key;
+      std::snprintf(list.names[slot], kNameCapacity, "slot %d", slot);
+    }
+    list.keys[filled] = 0;
+    indexLookupList(&list);
+
+    auto walk = [&list](std::int32_t key) -> const char* {
+      for (int slot = 0; slot < kLookupSlots && list.keys[slot] != 0; ++slot) {
+        if (list.keys[slot] == key) return list.names[slot];
+      }
+      return nullptr;
+    };
+    for (int slot = 0; slot <= filled; ++slot) {
+      for (std::int32_t key : {list.keys[slot], list.keys[slot] + 1, -list.keys[slot]}) {
+        EXPECT_EQ(lookupName(list, key), walk(key)) << "seed " << seed << ", key " << key;
+      }
+    }
+  }
 }
 
 TEST_F(LookupListTest, RefusesDamagedDatabases) {

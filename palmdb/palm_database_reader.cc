@@ -8,22 +8,15 @@ constexpr std::size_t kRecordCountOffset = 76;
 
 }  // namespace
 
-DatabaseStatus readRecordOffsets(const DatabaseFile& database, int maxCount,
-                                 RecordOffsetList* list) {
+DatabaseStatus readRecordOffsets(DatabaseFile* database, int maxCount, RecordOffsetList* list) {
   list->count = 0;
-  unsigned char header[kRecordListStart];
-  if (!readDatabaseBytes(database, 0, header, sizeof header)) {
-    return DatabaseStatus::unreadable;
-  }
+  const unsigned char* header = viewDatabaseBytes(database, 0, kRecordListStart);
+  if (header == nullptr) return DatabaseStatus::unreadable;
   const int count = header[kRecordCountOffset] * 256 + header[kRecordCountOffset + 1];
-  if (count > maxCount || count > kRecordOffsetCapacity) {
-    return DatabaseStatus::tooManyRecords;
-  }
-  unsigned char entries[kRecordOffsetCapacity * kRecordEntrySize];
+  if (count > maxCount || count > kRecordOffsetCapacity) return DatabaseStatus::tooManyRecords;
   const std::size_t entriesSize = static_cast<std::size_t>(count) * kRecordEntrySize;
-  if (!readDatabaseBytes(database, kRecordListStart, entries, entriesSize)) {
-    return DatabaseStatus::unreadable;
-  }
+  const unsigned char* entries = viewDatabaseBytes(database, kRecordListStart, entriesSize);
+  if (entries == nullptr) return DatabaseStatus::unreadable;
   for (int i = 0; i < count; ++i) {
     list->offsets[i] = readBigEndian32(entries + static_cast<std::size_t>(i) * kRecordEntrySize);
   }
@@ -40,17 +33,19 @@ std::int32_t readBigEndian32(const unsigned char bytes[4]) {
   return -static_cast<std::int32_t>(~value) - 1;
 }
 
-DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset, unsigned char* buffer,
-                          std::size_t capacity, RecordReader* reader) {
-  reader->bytes = buffer;
+DatabaseStatus loadRecord(DatabaseFile* database, std::int32_t offset, std::size_t capacity,
+                          RecordReader* reader) {
+  reader->bytes = nullptr;
   reader->size = 0;
   reader->position = 0;
   if (offset < 0) return DatabaseStatus::unreadable;
   const std::uint64_t start = static_cast<std::uint64_t>(offset);
-  if (start >= database.size) return DatabaseStatus::unreadable;
+  if (start >= database->size) return DatabaseStatus::unreadable;
   std::size_t size = capacity;
-  if (database.size - start < size) size = static_cast<std::size_t>(database.size - start);
-  if (!readDatabaseBytes(database, start, buffer, size)) return DatabaseStatus::unreadable;
+  if (database->size - start < size) size = static_cast<std::size_t>(database->size - start);
+  const unsigned char* bytes = viewDatabaseBytes(database, start, size);
+  if (bytes == nullptr) return DatabaseStatus::unreadable;
+  reader->bytes = bytes;
   reader->size = size;
   return DatabaseStatus::ok;
 }

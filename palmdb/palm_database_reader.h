@@ -50,27 +50,28 @@ struct RecordOffsetList {
 // `maxCount` (at most kRecordOffsetCapacity) with tooManyRecords, and a
 // file that ends before its record list does with unreadable; on either,
 // `list->count` is 0.
-DatabaseStatus readRecordOffsets(const DatabaseFile& database, int maxCount,
-                                 RecordOffsetList* list);
+DatabaseStatus readRecordOffsets(DatabaseFile* database, int maxCount, RecordOffsetList* list);
 
 // The signed value of four bytes stored most significant first.
 std::int32_t readBigEndian32(const unsigned char bytes[4]);
 
 // One record's bytes, held in memory, and how far they have been read.
 // `size` ends where the file ends or where the longest record the caller
-// can accept would end, whichever comes first.
+// can accept would end, whichever comes first. The bytes stay valid until
+// the file is read again.
 struct RecordReader {
   const unsigned char* bytes;
   std::size_t size;
   std::size_t position;
 };
 
-// Reads into `buffer` (of `capacity` bytes, the longest record the caller
-// accepts) the bytes of the record at `offset`, and points `reader` at
-// them. Refuses a negative offset, one at or beyond the end of the file,
-// and a failed read, with unreadable.
-DatabaseStatus loadRecord(const DatabaseFile& database, std::int32_t offset, unsigned char* buffer,
-                          std::size_t capacity, RecordReader* reader);
+// Points `reader` at the bytes of the record at `offset`: `capacity` of
+// them (the longest record the caller accepts, at most
+// kDatabaseWindowSize), or fewer where the file ends first. Refuses a
+// negative offset, one at or beyond the end of the file, and a failed
+// read, with unreadable.
+DatabaseStatus loadRecord(DatabaseFile* database, std::int32_t offset, std::size_t capacity,
+                          RecordReader* reader);
 
 // Reads one number. Refuses a record that ends within it (unreadable).
 DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value);

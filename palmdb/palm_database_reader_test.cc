@@ -15,16 +15,16 @@ class PalmDatabaseReaderTest : public testing::Test {
   ~PalmDatabaseReaderTest() override { closeDatabaseFile(&database_); }
 
   // Writes `bytes` as a database file and opens it.
-  const DatabaseFile& open(const std::string& bytes) {
+  DatabaseFile* open(const std::string& bytes) {
     closeDatabaseFile(&database_);
     const std::string path = folder_.file("test.PDB");
     EXPECT_TRUE(writeFileBytes(path, bytes));
     EXPECT_TRUE(openDatabaseFile(path.c_str(), &database_));
-    return database_;
+    return &database_;
   }
 
   ScratchFolder folder_;
-  DatabaseFile database_ = {nullptr, 0};
+  DatabaseFile database_ = {};
   RecordOffsetList list_;
 };
 
@@ -98,21 +98,19 @@ TEST_F(PalmDatabaseReaderTest, RefusesMoreRecordsThanTheCallerHasRoomFor) {
 }
 
 TEST_F(PalmDatabaseReaderTest, LoadRecordRefusesOffsetsOutsideTheFile) {
-  const DatabaseFile& database = open(std::string(100, 'x'));
-  unsigned char buffer[16];
+  DatabaseFile* database = open(std::string(99, 'x') + 'y');
   RecordReader reader;
-  EXPECT_EQ(loadRecord(database, -1, buffer, sizeof buffer, &reader), DatabaseStatus::unreadable);
-  EXPECT_EQ(loadRecord(database, INT32_MIN, buffer, sizeof buffer, &reader),
-            DatabaseStatus::unreadable);
-  EXPECT_EQ(loadRecord(database, 100, buffer, sizeof buffer, &reader), DatabaseStatus::unreadable);
-  EXPECT_EQ(loadRecord(database, INT32_MAX, buffer, sizeof buffer, &reader),
-            DatabaseStatus::unreadable);
+  EXPECT_EQ(loadRecord(database, -1, 16, &reader), DatabaseStatus::unreadable);
+  EXPECT_EQ(loadRecord(database, INT32_MIN, 16, &reader), DatabaseStatus::unreadable);
+  EXPECT_EQ(loadRecord(database, 100, 16, &reader), DatabaseStatus::unreadable);
+  EXPECT_EQ(loadRecord(database, INT32_MAX, 16, &reader), DatabaseStatus::unreadable);
 
   // The last byte is inside; the record then holds just what is left.
-  ASSERT_EQ(loadRecord(database, 99, buffer, sizeof buffer, &reader), DatabaseStatus::ok);
+  ASSERT_EQ(loadRecord(database, 99, 16, &reader), DatabaseStatus::ok);
   EXPECT_EQ(reader.size, 1u);
-  ASSERT_EQ(loadRecord(database, 0, buffer, sizeof buffer, &reader), DatabaseStatus::ok);
-  EXPECT_EQ(reader.size, sizeof buffer);
+  EXPECT_EQ(reader.bytes[0], 'y');
+  ASSERT_EQ(loadRecord(database, 0, 16, &reader), DatabaseStatus::ok);
+  EXPECT_EQ(reader.size, 16u);
 }
 
 // A reader over `bytes` as though they were the rest of the file.
@@ -176,19 +174,32 @@ TEST(DatabaseFileTest, OnlyRegularFilesOpen) {
   EXPECT_EQ(database.file, nullptr);
 }
 
-TEST(DatabaseFileTest, ReadsNothingPastTheEnd) {
+TEST(DatabaseFileTest, ViewsAnyRangeInsideTheFileAndNothingPastIt) {
+  // Three windows and a bit, each byte telling its own offset.
+  std::string bytes;
+  for (std::size_t i = 0; i < 3 * kDatabaseWindowSize + 10; ++i) {
+    bytes += static_cast<char>(i % 251);
+  }
   ScratchFolder folder;
   const std::string path = folder.file("x.PDB");
-  ASSERT_TRUE(writeFileBytes(path, "0123456789"));
+  ASSERT_TRUE(writeFileBytes(path, bytes));
   DatabaseFile database;
   ASSERT_TRUE(openDatabaseFile(path.c_str(), &database));
-  EXPECT_EQ(database.size, 10u);
-  unsigned char buffer[10] = {};
-  EXPECT_TRUE(readDatabaseBytes(database, 6, buffer, 4));
-  EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "6789");
-  EXPECT_FALSE(readDatabaseBytes(database, 7, buffer, 4));
-  EXPECT_FALSE(readDatabaseBytes(database, 11, buffer, 0));
-  EXPECT_FALSE(readDatabaseBytes(database, UINT64_MAX, buffer, 2));
+  EXPECT_EQ(database.size, bytes.size());
+
+  // Forwards, backwards, across a window's end, and up to the last byte.
+  const std::uint64_t offsets[] = {
+      0, 5, kDatabaseWindowSize - 3, kDatabaseWindowSize, 2, 3 * kDatabaseWindowSize + 2, 7};
+  for (std::uint64_t offset : offsets) {
+    const unsigned char* view = viewDatabaseBytes(&database, offset, 8);
+    ASSERT_NE(view, nullptr) << offset;
+    for (std::uint64_t i = 0; i < 8; ++i) EXPECT_EQ(view[i], (offset + i) % 251) << offset + i;
+  }
+  EXPECT_NE(viewDatabaseBytes(&database, bytes.size(), 0), nullptr);
+  EXPECT_EQ(viewDatabaseBytes(&database, bytes.size() - 7, 8), nullptr);
+  EXPECT_EQ(viewDatabaseBytes(&database, bytes.size() + 1, 0), nullptr);
+  EXPECT_EQ(viewDatabaseBytes(&database, UINT64_MAX, 2), nullptr);
+  EXPECT_EQ(viewDatabaseBytes(&database, 0, kDatabaseWindowSize + 1), nullptr);
   closeDatabaseFile(&database);
 }
 

@@ -3,6 +3,10 @@
 //   make_examples FOLDER               the four example databases
 //   make_examples --fuzz-seeds FOLDER  small valid sets for the fuzzer,
 //                                      each in the one-file form
+//   make_examples --largest FOLDER     the largest set the converter
+//                                      accepts: 1000 trips with every text
+//                                      at full length, 99 names of 99 bytes
+//                                      in each list
 //
 // The committed files in examples/ and fuzz/corpus/ are exactly what this
 // writes.
@@ -12,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "csvexport/trip_record.h"
+#include "palmdb/lookup_list.h"
 #include "tools/database_set.h"
 #include "tools/palm_database_builder.h"
 #include "tools/shift_jis.h"
@@ -153,6 +159,58 @@ std::vector<NamedFile> fuzzSeeds() {
   };
 }
 
+// The Shift_JIS `text` repeated character by character to exactly
+// `length` bytes; a single-byte filler closes an odd length.
+std::string fullLength(const std::string& text, std::size_t length) {
+  std::string result;
+  for (std::size_t at = 0;; at = (at + 1) % text.size()) {
+    const unsigned char lead = static_cast<unsigned char>(text[at]);
+    const bool doubleByte = (lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC);
+    const std::size_t size = doubleByte ? 2 : 1;
+    if (result.size() + size > length) break;
+    result.append(text, at, size);
+    if (doubleByte) ++at;
+  }
+  while (result.size() < length) result += '-';
+  return result;
+}
+
+std::vector<NamedFile> largestSet() {
+  std::vector<NamedFile> files;
+  const char* const listNames[] = {"TavikWay", "TavikPay", "TavikCat"};
+  const char* const listWords[] = {"交通手段", "支払方法", "分類項目"};
+  for (int list = 0; list < 3; ++list) {
+    std::vector<std::string> records;
+    for (std::int32_t key = 1; key <= kLookupRecordCapacity; ++key) {
+      records.push_back(referenceRecord(
+          key, fullLength(sjis(listWords[list]) + std::to_string(key), kNameCapacity - 1)));
+    }
+    files.push_back(
+        {std::string(listNames[list]) + ".PDB", buildPalmDatabase(listNames[list], records)});
+  }
+  std::vector<TripFields> all;
+  for (std::int32_t i = 0; i < kTripRecordCapacity; ++i) {
+    TripFields trip;
+    trip.skippedValue = i;
+    // Keys over the whole list, the last entries included, and now and
+    // then one with no name.
+    trip.meansKey = i % 101;
+    trip.paymentKey = 99 - i % 100;
+    trip.categoryKey = 1 + (i * 7) % 99;
+    trip.date = "2026/12/31X";
+    trip.departure = fullLength(sjis("東京都千代田区丸の内"), kTripTextCapacity - 1);
+    trip.arrival = fullLength(sjis("大阪府大阪市北区梅田"), kTripTextCapacity - 1);
+    trip.cost = 1000 * i - 250000;
+    trip.duration = i;
+    trip.remarks = fullLength(sjis("会議資料\n領収書、") + ",", kTripTextCapacity - 1);
+    trip.roundTrip = i % 2;
+    trip.settled = INT32_MIN + i;
+    all.push_back(trip);
+  }
+  files.push_back({"TavikDB.PDB", trips(all)});
+  return files;
+}
+
 bool writeAll(const std::string& folder, const std::vector<NamedFile>& files) {
   for (const NamedFile& file : files) {
     if (!writeFileBytes(folder + "/" + file.name, file.bytes)) {
@@ -170,6 +228,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc == 3 ? argv[1] : "";
   if (argc == 2) return writeAll(argv[1], exampleFiles()) ? 0 : 1;
   if (mode == "--fuzz-seeds") return writeAll(argv[2], fuzzSeeds()) ? 0 : 1;
-  std::fprintf(stderr, "usage: make_examples [--fuzz-seeds] FOLDER\n");
+  if (mode == "--largest") return writeAll(argv[2], largestSet()) ? 0 : 1;
+  std::fprintf(stderr, "usage: make_examples [--fuzz-seeds | --largest] FOLDER\n");
   return 2;
 }
