@@ -2,6 +2,9 @@
 # Measures tavik2csv on the largest set it accepts (1000 trips, every text
 # at full length, 99 names of 99 bytes in each list) against the I/O floor:
 # cat of the same four files into one output file, started the same way.
+# Both start from the shell (hyperfine subtracts the shell's own start-up),
+# so that each creates and empties its output file inside the measured
+# time, as tavik2csv must.
 #
 #   bench/run_benchmark.sh
 #
@@ -27,11 +30,12 @@ cp "$work/full"/Tavik{Way,Pay,Cat}.PDB "$work/empty/"
 { head -c 76 "$work/full/TavikDB.PDB"; printf '\0\0'; } > "$work/empty/TavikDB.PDB"
 
 convert="$PWD/$build/tavik2csv -i:$work/full -o:$work/out.csv"
-floor="cat $work/full/TavikWay.PDB $work/full/TavikPay.PDB $work/full/TavikCat.PDB $work/full/TavikDB.PDB"
+inputs="$work/full/TavikWay.PDB $work/full/TavikPay.PDB $work/full/TavikCat.PDB $work/full/TavikDB.PDB"
+floor="cat $inputs > $work/floor.out"
 
 echo "== wall time"
-hyperfine -N --warmup 50 --runs 1000 --export-csv "$work/times.csv" \
-  -n tavik2csv "$convert" -n "cat (floor)" --output "$work/floor.out" "$floor"
+hyperfine --warmup 100 --runs 2000 --export-csv "$work/times.csv" \
+  -n tavik2csv "$convert" -n "cat (floor)" "$floor"
 
 instructions() {
   valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
@@ -47,7 +51,7 @@ echo "per row:               $(((full - empty) / 1000))"
 peak() { /usr/bin/time -f %M "$@" 2>&1 >/dev/null | tail -n 1; }
 echo "== peak memory (KiB, maximum resident set)"
 echo "tavik2csv:   $(peak "$build/tavik2csv" "-i:$work/full" "-o:$work/out.csv")"
-echo "cat (floor): $(sh -c "$(printf '%q ' /usr/bin/time -f %M) $floor > $work/floor.out" 2>&1 | tail -n 1)"
+echo "cat (floor): $(peak sh -c "exec cat $inputs > $work/floor.out")"
 
 awk -F, 'NR == 2 { t = $2 } NR == 3 { f = $2 }
   END { printf "== wall time ratio tavik2csv / floor: %.2f (%.0f us / %.0f us)\n", t / f, t * 1e6, f * 1e6 }' \

@@ -53,15 +53,28 @@ void appendText(CsvOutput* output, const char* text) {
 }
 
 void appendDecimal(CsvOutput* output, std::int32_t value) {
+  // "00" to "99": two digits per division.
+  static constexpr char kDigitPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
   char digits[11];
   std::size_t start = sizeof digits;
   // Work on the magnitude as unsigned so that the most negative value has one.
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  do {
-    digits[--start] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
+  while (magnitude >= 100) {
+    const std::uint32_t pair = magnitude % 100 * 2;
+    magnitude /= 100;
+    digits[--start] = kDigitPairs[pair + 1];
+    digits[--start] = kDigitPairs[pair];
+  }
+  if (magnitude >= 10) {
+    digits[--start] = kDigitPairs[magnitude * 2 + 1];
+    digits[--start] = kDigitPairs[magnitude * 2];
+  } else {
+    digits[--start] = static_cast<char>('0' + magnitude);
+  }
   if (value < 0) digits[--start] = '-';
   appendBytes(output, digits + start, sizeof digits - start);
 }

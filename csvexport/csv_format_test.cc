@@ -41,9 +41,13 @@ TEST(AppendDecimalTest, SignedDecimalWithoutPadding) {
   const std::pair<std::int32_t, const char*> cases[] = {
       {0, "0"},
       {7, "7"},
+      {10, "10"},
+      {99, "99"},
+      {100, "100"},
       {1000, "1000"},
       {-1, "-1"},
       {-4500, "-4500"},
+      {-12345, "-12345"},
       {INT32_MAX, "2147483647"},
       {INT32_MIN, "-2147483648"},
   };
