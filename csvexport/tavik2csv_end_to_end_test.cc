@@ -23,18 +23,14 @@ struct Outcome {
   std::string console;
 };
 
-// Runs `program` with `arguments` in `folder`, its standard output kept.
-// TAVIK2CSV_RUNNER, when set, goes in front of the program: a memory
-// checker such as valgrind.
-Outcome runIn(const ScratchFolder& folder, const std::string& program,
+// Runs `command` (a program and what goes in front of it) with `arguments`
+// in `folder`, its standard output kept.
+Outcome runIn(const ScratchFolder& folder, const std::string& command,
               const std::vector<std::string>& arguments) {
-  const char* runner = std::getenv("TAVIK2CSV_RUNNER");
-  std::string command = "cd '" + folder.path() + "' && ";
-  if (runner != nullptr) command += std::string(runner) + " ";
-  command += "'" + program + "'";
-  for (const std::string& argument : arguments) command += " '" + argument + "'";
-  command += " > console.out < /dev/null";
-  const int status = std::system(command.c_str());
+  std::string line = "cd '" + folder.path() + "' && " + command;
+  for (const std::string& argument : arguments) line += " '" + argument + "'";
+  line += " > console.out < /dev/null";
+  const int status = std::system(line.c_str());
   Outcome outcome;
   outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
   outcome.console = readFileBytes(folder.file("console.out"));
@@ -42,8 +38,18 @@ Outcome runIn(const ScratchFolder& folder, const std::string& program,
   return outcome;
 }
 
+// The program under test: the one just built, or TAVIK2CSV_PROGRAM (a
+// Windows build, say); TAVIK2CSV_RUNNER, when set, goes in front of it
+// (wine, or a memory checker such as valgrind).
+std::string programUnderTest() {
+  const char* program = std::getenv("TAVIK2CSV_PROGRAM");
+  const char* runner = std::getenv("TAVIK2CSV_RUNNER");
+  std::string command = runner != nullptr ? std::string(runner) + " " : "";
+  return command + "'" + (program != nullptr ? program : TAVIK2CSV_BINARY) + "'";
+}
+
 Outcome convertIn(const ScratchFolder& folder, const std::vector<std::string>& arguments = {}) {
-  return runIn(folder, TAVIK2CSV_BINARY, arguments);
+  return runIn(folder, programUnderTest(), arguments);
 }
 
 void writeSmallSet(const ScratchFolder& folder) {
@@ -126,7 +132,7 @@ TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
 
 TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
   ScratchFolder folder;
-  ASSERT_EQ(runIn(folder, MAKE_EXAMPLES_BINARY, {folder.path()}).exitStatus, 0);
+  ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {folder.path()}).exitStatus, 0);
   for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
     const std::string generated = readFileBytes(folder.file(name));
     EXPECT_FALSE(generated.empty()) << name;
@@ -136,7 +142,7 @@ TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
 
 TEST(EndToEndTest, FuzzSeedsAreWhatTheGeneratorWrites) {
   ScratchFolder folder;
-  ASSERT_EQ(runIn(folder, MAKE_EXAMPLES_BINARY, {"--fuzz-seeds", folder.path()}).exitStatus, 0);
+  ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--fuzz-seeds", folder.path()}).exitStatus, 0);
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(FUZZ_DIR "/corpus")) {
     const std::string name = entry.path().filename().string();
