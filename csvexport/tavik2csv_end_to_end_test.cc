@@ -142,7 +142,8 @@ TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
 
 TEST(EndToEndTest, FuzzSeedsAreWhatTheGeneratorWrites) {
   ScratchFolder folder;
-  ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--fuzz-seeds", folder.path()}).exitStatus, 0);
+  ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--fuzz-seeds", folder.path()}).exitStatus,
+            0);
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(FUZZ_DIR "/corpus")) {
     const std::string name = entry.path().filename().string();

@@ -125,7 +125,10 @@ TEST(LookupNameTest, AgreesWithAWalkOverTheSlots) {
       return nullptr;
     };
     for (int slot = 0; slot <= filled; ++slot) {
-      for (std::int32_t key : {list.keys[slot], list.keys[slot] + 1, -list.keys[slot]}) {
+      // Neighbours by wrapping arithmetic: every key has them.
+      const std::uint32_t bits = static_cast<std::uint32_t>(list.keys[slot]);
+      for (std::int32_t key : {list.keys[slot], static_cast<std::int32_t>(bits + 1),
+                               static_cast<std::int32_t>(0u - bits)}) {
         EXPECT_EQ(lookupName(list, key), walk(key)) << "seed " << seed << ", key " << key;
       }
     }

@@ -4,6 +4,9 @@
 # memory error or leak fails the script.
 #
 #   tools/valgrind_tests.sh BUILD_FOLDER
+#
+# Build with -DTAVIK2CSV_STATIC=OFF: in a static program valgrind cannot
+# replace the C library's malloc and reports its internals as errors.
 set -euo pipefail
 build=${1:?usage: tools/valgrind_tests.sh BUILD_FOLDER}
 memcheck="valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
