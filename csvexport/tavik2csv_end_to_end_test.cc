@@ -121,6 +121,31 @@ TEST(EndToEndTest, FailureExitsWithMinusOneAndKeepsTheHeader) {
   EXPECT_EQ(cannotCreate.console, sjis("Tavik.csv ファイルを作成できません。"));
 }
 
+TEST(EndToEndTest, RefusesDamagedDatabasesWithTheirOwnMessages) {
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string message;
+  };
+  std::string manyTrips = palmHeader("TavikDB", 1001);
+  const Case cases[] = {
+      {"TavikDB.PDB", palmHeader("TavikDB", 2) + recordEntry(94),
+       sjis("TavikDB.PDB を読み込めません。")},
+      {"TavikDB.PDB", manyTrips, sjis("TavikDB.PDB のレコードが多すぎます。")},
+      {"TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(1, std::string(100, 'x'))}),
+       sjis("TavikCat.PDB に長すぎる文字列があります。")},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    writeSmallSet(folder);
+    ASSERT_TRUE(writeFileBytes(folder.file(c.file), c.bytes));
+    const Outcome outcome = convertIn(folder);
+    EXPECT_EQ(outcome.exitStatus, 255) << c.file;
+    EXPECT_EQ(outcome.console, c.message);
+    EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kHeaderLine) << c.file;
+  }
+}
+
 TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
   ScratchFolder folder;
   const Outcome outcome =
