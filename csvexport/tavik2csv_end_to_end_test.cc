@@ -146,6 +146,21 @@ TEST(EndToEndTest, RefusesDamagedDatabasesWithTheirOwnMessages) {
   }
 }
 
+TEST(EndToEndTest, NeverWritesOverADatabase) {
+  ScratchFolder folder;
+  writeSmallSet(folder);
+  const std::string database = readFileBytes(folder.file("TavikDB.PDB"));
+  const std::string self = std::filesystem::path(folder.path()).filename().string();
+  for (const std::string& output : {std::string("TavikDB.PDB"), std::string("./TavikCat.PDB"),
+                                    "../" + self + "/TavikWay.PDB"}) {
+    const Outcome outcome = convertIn(folder, {"-o:" + output});
+    EXPECT_EQ(outcome.exitStatus, 255) << output;
+    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << output;
+  }
+  EXPECT_EQ(readFileBytes(folder.file("TavikDB.PDB")), database);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv")));
+}
+
 TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
   ScratchFolder folder;
   const Outcome outcome =
