@@ -1,6 +1,7 @@
 #include "csvexport/conversion_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -190,6 +191,14 @@ TEST_F(ConversionRunTest, MissingDatabaseEndsTheRunAfterTheHeader) {
     std::filesystem::remove(path);
     write(file, saved);
   }
+}
+
+TEST_F(ConversionRunTest, ANamedPipeInADatabasesPlaceCannotBeOpened) {
+  // Opening it for reading would wait for a writer forever.
+  std::filesystem::remove(folder_.file("TavikDB.PDB"));
+  ASSERT_EQ(mkfifo(folder_.file("TavikDB.PDB").c_str(), 0600), 0);
+  expectFailure(run(), cannotOpen("TavikDB.PDB"));
+  EXPECT_EQ(csv(), kHeaderLine);
 }
 
 TEST_F(ConversionRunTest, TheFirstFailingDatabaseInLoadOrderIsTheOneNamed) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 
 // The one platform-specific step: the file's type and size, taken from the
@@ -28,6 +31,10 @@ bool openDatabaseFile(const char* path, DatabaseFile* database) {
   database->size = 0;
   database->windowStart = 0;
   database->windowLength = 0;
+  // Looked at before opening too, since opening a named pipe would wait
+  // for a writer that may never come.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return false;
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return false;
   std::uint64_t size = 0;
