@@ -5,6 +5,8 @@
 namespace {
 
 constexpr std::size_t kRecordCountOffset = 76;
+static_assert(kRecordListStart + kRecordOffsetCapacity * kRecordEntrySize <= kDatabaseWindowSize,
+              "the longest record list is viewed at once");
 
 }  // namespace
 
