@@ -11,11 +11,3 @@ CommandLine parseCommandLine(int argumentCount, const char* const* arguments) {
   }
   return commandLine;
 }
-
-bool pathFits(const char* path) {
-  // Looks no further than one byte past the limit, however long `path` is.
-  for (std::size_t i = 0; i <= kPathMaxBytes; ++i) {
-    if (path[i] == '\0') return true;
-  }
-  return false;
-}

@@ -6,14 +6,10 @@
 //              current directory, also when FOLDER is empty)
 //
 // A later argument of a kind replaces an earlier one; every other argument
-// is ignored. Both paths hold at most kPathMaxBytes bytes.
+// is ignored. The paths are used as given, however long.
 
 #ifndef TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_
 #define TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_
-
-#include <cstddef>
-
-constexpr std::size_t kPathMaxBytes = 99;
 
 struct CommandLine {
   const char* outputPath;   // points into the arguments or at the default
@@ -22,8 +18,5 @@ struct CommandLine {
 
 // Reads `arguments` (the program name first). The paths point into them.
 CommandLine parseCommandLine(int argumentCount, const char* const* arguments);
-
-// Whether `path` is no longer than kPathMaxBytes bytes.
-bool pathFits(const char* path);
 
 #endif  // TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_

@@ -36,11 +36,4 @@ TEST(CommandLineTest, ChoosesPathsByTheFirstThreeCharacters) {
   }
 }
 
-TEST(CommandLineTest, PathsHoldAtMost99Bytes) {
-  EXPECT_TRUE(pathFits(""));
-  EXPECT_TRUE(pathFits(std::string(99, 'p').c_str()));
-  EXPECT_FALSE(pathFits(std::string(100, 'p').c_str()));
-  EXPECT_FALSE(pathFits(std::string(5000, 'p').c_str()));
-}
-
 }  // namespace

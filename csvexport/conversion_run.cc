@@ -1,31 +1,22 @@
 #include "csvexport/conversion_run.h"
 
-#include <cstring>
-
 #include "csvexport/command_line.h"
 #include "csvexport/console_messages.h"
 #include "csvexport/csv_format.h"
-#include "csvexport/output_file.h"
+#include "csvexport/database_names.h"
+#include "csvexport/output_guard.h"
 #include "csvexport/trip_record.h"
 #include "palmdb/lookup_list.h"
+#include "palmdb/native_path.h"
 #include "palmdb/palm_database_reader.h"
 
 namespace {
 
-constexpr char kMeansFile[] = "TavikWay.PDB";
-constexpr char kPaymentFile[] = "TavikPay.PDB";
-constexpr char kCategoryFile[] = "TavikCat.PDB";
-constexpr char kTripFile[] = "TavikDB.PDB";
-
-enum DatabaseIndex { kMeans, kPayment, kCategory, kTrip, kDatabaseCount };
-constexpr const char* kDatabaseFiles[kDatabaseCount] = {kMeansFile, kPaymentFile, kCategoryFile,
-                                                        kTripFile};
-
-// A folder, a separator, the longest file name and the zero byte.
-constexpr std::size_t kDatabasePathCapacity = kPathMaxBytes + 1 + sizeof kPaymentFile;
-
+// Each database's path inside the input folder; null where the folder and
+// the name do not fit a path together.
 struct DatabasePaths {
-  char paths[kDatabaseCount][kDatabasePathCapacity];
+  const char* paths[kDatabaseCount];
+  char buffers[kDatabaseCount][kPathCapacity];
 };
 
 // Too large for the stack of every platform, and needed once per run.
@@ -36,31 +27,25 @@ struct TripTable {
 ReferenceLists lists;
 TripTable trips;
 CsvOutput output;
+DatabasePaths databasePaths;
 
-// Builds each database's path inside `folder`. A folder too long to be
-// used yields paths that name nothing, so that opening them fails.
 void makeDatabasePaths(const char* folder, DatabasePaths* paths) {
-  const bool usable = pathFits(folder);
-  const std::size_t folderLength = usable ? std::strlen(folder) : 0;
   for (int i = 0; i < kDatabaseCount; ++i) {
-    char* path = paths->paths[i];
-    path[0] = '\0';
-    if (!usable) continue;
-    std::size_t length = 0;
-    if (folderLength > 0) {
-      std::memcpy(path, folder, folderLength);
-      path[folderLength] = '/';
-      length = folderLength + 1;
-    }
-    std::memcpy(path + length, kDatabaseFiles[i], std::strlen(kDatabaseFiles[i]) + 1);
+    char* buffer = paths->buffers[i];
+    const bool fits = joinPath(folder, kDatabaseFiles[i], kNativePaths, buffer, kPathCapacity);
+    paths->paths[i] = fits ? buffer : nullptr;
   }
 }
 
-bool outputWouldReplaceDatabase(const char* outputPath, const DatabasePaths& paths) {
-  for (int i = 0; i < kDatabaseCount; ++i) {
-    if (isSameExistingFile(outputPath, paths.paths[i])) return true;
-  }
-  return false;
+// After a failed write the file may end in the middle of a row: it is
+// written again, holding the header line alone.
+void rewriteHeaderOnly(const char* outputPath) {
+  std::FILE* csv = openNativeFile(outputPath, true);
+  if (csv == nullptr) return;
+  startCsvOutput(&output, csv);
+  appendCsvHeader(&output);
+  flushCsvOutput(&output);
+  std::fclose(csv);
 }
 
 // Every record is read and checked before the first row is written, so a
@@ -96,14 +81,13 @@ DatabaseStatus loadDatabases(const DatabasePaths& paths, int* failedDatabase) {
 
 int runConversion(int argumentCount, const char* const* arguments, std::FILE* console) {
   const CommandLine commandLine = parseCommandLine(argumentCount, arguments);
-  DatabasePaths paths;
+  DatabasePaths& paths = databasePaths;
   makeDatabasePaths(commandLine.inputFolder, &paths);
-  if (!pathFits(commandLine.outputPath) ||
-      outputWouldReplaceDatabase(commandLine.outputPath, paths)) {
+  if (outputMayReplaceDatabase(commandLine.outputPath, paths.paths)) {
     printCannotCreate(console);
     return -1;
   }
-  std::FILE* csv = std::fopen(commandLine.outputPath, "wb");
+  std::FILE* csv = openNativeFile(commandLine.outputPath, true);
   if (csv == nullptr) {
     printCannotCreate(console);
     return -1;
@@ -126,6 +110,7 @@ int runConversion(int argumentCount, const char* const* arguments, std::FILE* co
   const bool writeFailed = !flushCsvOutput(&output);
   const bool closeFailed = std::fclose(csv) != 0;
   if (writeFailed || closeFailed) {
+    rewriteHeaderOnly(commandLine.outputPath);
     printCannotWrite(console);
     return -1;
   }

@@ -1,9 +1,13 @@
 #include "csvexport/conversion_run.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -266,32 +270,20 @@ TEST_F(ConversionRunTest, AnExistingCsvFileIsEmptiedEvenWhenTheRunFails) {
   EXPECT_EQ(csv().size(), 70u);
 }
 
-TEST_F(ConversionRunTest, NeverWritesOverADatabase) {
-  const std::string database = folder_.file("TavikDB.PDB");
-  const std::string bytes = readFileBytes(database);
-  std::filesystem::create_hard_link(database, folder_.file("hard.link"));
-  std::filesystem::create_symlink(database, folder_.file("soft.link"));
-  const std::string relativeFolder = std::filesystem::relative(folder_.path()).string();
-  for (const std::string& output :
-       {database, folder_.path() + "/./TavikDB.PDB", folder_.path() + "//TavikPay.PDB",
-        relativeFolder + "/TavikWay.PDB", folder_.file("hard.link"), folder_.file("soft.link")}) {
-    expectFailure(run({"-o:" + output}), kCannotCreate);
-  }
-  EXPECT_EQ(readFileBytes(database), bytes);
-  EXPECT_FALSE(std::filesystem::exists(csvPath()));
-}
-
-TEST_F(ConversionRunTest, OutputPathLimits) {
-  // The folder's path and "/" leave room for a name of this many bytes.
-  const std::size_t room = 99 - folder_.path().size() - 1;
-  ASSERT_GT(room, 5u);
-  const std::string longest = folder_.file(std::string(room, 'c'));
+TEST_F(ConversionRunTest, OutputPathsOfAnyLengthTheSystemTakes) {
+  std::string deep = folder_.path();
+  while (deep.size() < 300) deep += "/" + std::string(50, 'd');
+  std::filesystem::create_directories(deep);
+  const std::string longest = deep + "/" + std::string(255, 'c');
   EXPECT_EQ(run({"-o:" + longest}).status, 0);
   EXPECT_EQ(readFileBytes(longest), kHeaderLine);
 
-  const std::string tooLongPath = folder_.file(std::string(room + 1, 'c'));
+  // Past what the system takes: a name over 255 bytes, a path over PATH_MAX.
+  const std::string tooLongName = deep + "/" + std::string(256, 'c');
+  expectFailure(run({"-o:" + tooLongName}), kCannotCreate);
+  std::string tooLongPath = deep;
+  while (tooLongPath.size() <= PATH_MAX) tooLongPath += "/" + std::string(200, 'p');
   expectFailure(run({"-o:" + tooLongPath}), kCannotCreate);
-  EXPECT_FALSE(std::filesystem::exists(tooLongPath));
 
   expectFailure(run({"-o:"}), kCannotCreate);
   expectFailure(run({"-o:" + folder_.file("no/such/folder.csv")}), kCannotCreate);
@@ -304,11 +296,65 @@ TEST_F(ConversionRunTest, OnlyTheLastOutputPathIsCreated) {
   EXPECT_EQ(readFileBytes(folder_.file("later.csv")), kHeaderLine);
 }
 
-TEST_F(ConversionRunTest, InputFolderTooLongToUseOpensNoDatabase) {
-  expectFailure(run({"-i:" + std::string(100, 'd')}), cannotOpen("TavikWay.PDB"));
+TEST_F(ConversionRunTest, InputFoldersOfAnyLengthTheSystemTakes) {
+  std::string deep = folder_.path();
+  while (deep.size() < 300) deep += "/" + std::string(50, 'i');
+  std::filesystem::create_directories(deep);
+  for (const char* file : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
+    std::filesystem::copy_file(folder_.file(file), deep + "/" + file);
+  }
+  EXPECT_EQ(run({"-i:" + deep}).status, 0);
+  EXPECT_EQ(run({"-i:" + deep + "/."}).status, 0);
+  // A folder whose database paths do not fit a path cannot be read from.
+  std::string tooLong = deep;
+  while (tooLong.size() <= PATH_MAX) tooLong += "/" + std::string(200, 'p');
+  std::filesystem::remove(csvPath());
+  expectFailure(run({"-i:" + tooLong}), cannotOpen("TavikWay.PDB"));
   EXPECT_EQ(csv(), kHeaderLine);
-  // The same folder written with redundant separators, within the limit.
-  EXPECT_EQ(run({"-i:" + folder_.path() + "/."}).status, 0);
+  // When the output exists, the guard cannot tell what those paths name.
+  expectFailure(run({"-i:" + tooLong}), kCannotCreate);
+  EXPECT_EQ(csv(), kHeaderLine);
+}
+
+// Runs the conversion in a child process that may write at most
+// `fileSizeLimit` bytes to any file, as on a full disk: the write past the
+// limit fails (SIGXFSZ ignored) after part of the rows reached the file.
+RunResult runWithFileSizeLimit(const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
+                               const std::string& consolePath) {
+  const pid_t child = fork();
+  if (child == 0) {
+    std::vector<const char*> pointers = {"tavik2csv"};
+    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+    std::FILE* console = std::fopen(consolePath.c_str(), "wb");
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit = {fileSizeLimit, fileSizeLimit};
+    if (console == nullptr || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
+    const int status = runConversion(static_cast<int>(pointers.size()), pointers.data(), console);
+    std::fclose(console);
+    _exit(status == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  RunResult result;
+  result.status = WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? -WEXITSTATUS(status) : 1000;
+  result.console = readFileBytes(consolePath);
+  return result;
+}
+
+TEST_F(ConversionRunTest, AFullDiskLeavesTheHeaderLineAlone) {
+  writeTrips(std::vector<TripFields>(200, tokyoToOsaka()));  // about 16 KB of rows
+  ASSERT_TRUE(writeFileBytes(csvPath(), std::string(20000, 'o')));
+  const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+  const RunResult result = runWithFileSizeLimit(arguments, 8192, folder_.file("console.out"));
+  expectFailure(result, sjis("Tavik.csv ファイルに書き込めません。"));
+  EXPECT_EQ(csv(), kHeaderLine);
+  // The same run with room enough succeeds.
+  EXPECT_EQ(runWithFileSizeLimit(arguments, 1 << 20, folder_.file("console.out")).status, 0);
+  std::string rows;
+  for (int i = 0; i < 200; ++i) {
+    rows += sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n");
+  }
+  EXPECT_EQ(csv(), kHeaderLine + rows);
 }
 
 TEST_F(ConversionRunTest, AFailedWriteIsNotSuccess) {

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,18 @@ Outcome convertIn(const ScratchFolder& folder, const std::vector<std::string>& a
   return runIn(folder, programUnderTest(), arguments);
 }
 
-void writeSmallSet(const ScratchFolder& folder) {
+// The small set's conversion.
+const std::string kSmallSetCsv =
+    kHeaderLine + sjis(
+                      "私用,電車, 2026/07/01, 札幌, 小樽, 750, 現金, 45, 快速\r\n"
+                      "エアポート, 1, 0\r\n"
+                      "-----,-----, 2026/07/01, 札幌, 小樽, -1, -----, 45, , 1, 0\r\n");
+
+// Writes two trips and their lists into `subfolder` of `folder`.
+void writeSmallSet(const ScratchFolder& folder, const std::string& subfolder = "") {
+  auto file = [&](const char* name) {
+    return folder.file(subfolder.empty() ? name : subfolder + "/" + name);
+  };
   TripFields trip;
   trip.meansKey = 1;
   trip.paymentKey = 1;
@@ -70,14 +82,14 @@ void writeSmallSet(const ScratchFolder& folder) {
   unnamed.categoryKey = 2;
   unnamed.cost = -1;
   unnamed.remarks = "";
-  ASSERT_TRUE(writeFileBytes(folder.file("TavikWay.PDB"),
+  ASSERT_TRUE(writeFileBytes(file("TavikWay.PDB"),
                              buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車"))})));
-  ASSERT_TRUE(writeFileBytes(folder.file("TavikPay.PDB"),
+  ASSERT_TRUE(writeFileBytes(file("TavikPay.PDB"),
                              buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金"))})));
-  ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"),
+  ASSERT_TRUE(writeFileBytes(file("TavikCat.PDB"),
                              buildPalmDatabase("TavikCat", {referenceRecord(1, sjis("私用"))})));
   ASSERT_TRUE(writeFileBytes(
-      folder.file("TavikDB.PDB"),
+      file("TavikDB.PDB"),
       buildPalmDatabase("TavikDB", {tripRecord(trip), tripRecord(unnamed)}, {0x80, 0x00})));
 }
 
@@ -87,10 +99,7 @@ TEST(EndToEndTest, ConvertsTheCurrentFolderIntoTavikCsv) {
   const Outcome outcome = convertIn(folder);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n");
-  EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")),
-            kHeaderLine + sjis("私用,電車, 2026/07/01, 札幌, 小樽, 750, 現金, 45, 快速\r\n"
-                               "エアポート, 1, 0\r\n"
-                               "-----,-----, 2026/07/01, 札幌, 小樽, -1, -----, 45, , 1, 0\r\n"));
+  EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kSmallSetCsv);
 }
 
 TEST(EndToEndTest, IgnoresArgumentsThatAreNotExactlyOptions) {
@@ -146,19 +155,179 @@ TEST(EndToEndTest, RefusesDamagedDatabasesWithTheirOwnMessages) {
   }
 }
 
-TEST(EndToEndTest, NeverWritesOverADatabase) {
-  ScratchFolder folder;
-  writeSmallSet(folder);
-  const std::string database = readFileBytes(folder.file("TavikDB.PDB"));
-  const std::string self = std::filesystem::path(folder.path()).filename().string();
-  for (const std::string& output : {std::string("TavikDB.PDB"), std::string("./TavikCat.PDB"),
-                                    "../" + self + "/TavikWay.PDB"}) {
-    const Outcome outcome = convertIn(folder, {"-o:" + output});
-    EXPECT_EQ(outcome.exitStatus, 255) << output;
-    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << output;
+// Every file and link under `folder`, with its bytes or its target.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      files[path] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[path] = readFileBytes(path);
+    } else {
+      files[path] = "<folder>";
+    }
   }
-  EXPECT_EQ(readFileBytes(folder.file("TavikDB.PDB")), database);
-  EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv")));
+  return files;
+}
+
+bool underWine() {
+  const char* runner = std::getenv("TAVIK2CSV_RUNNER");
+  return runner != nullptr && std::string(runner).find("wine") != std::string::npos;
+}
+
+// A folder for each example set: the current folder, "other", and folders
+// with Japanese names, among them ones whose last byte in code page 932 is
+// 0x5C (表, ソ, 能), the byte of a backslash.
+const char* const kSetFolders[] = {"", "other", "出張データ", "表", "ソ", "能"};
+
+class DatabaseGuardTest : public testing::Test {
+ protected:
+  DatabaseGuardTest() {
+    for (const char* name : kSetFolders) {
+      if (*name != '\0') std::filesystem::create_directory(folder_.file(name));
+      writeSmallSet(folder_, name);
+    }
+    std::filesystem::create_directory(folder_.file("empty"));
+  }
+
+  ScratchFolder folder_;
+};
+
+TEST_F(DatabaseGuardTest, NeverCreatesOrChangesAFileInADatabasesPlace) {
+  const std::string self = std::filesystem::path(folder_.path()).filename().string();
+  std::filesystem::create_hard_link(folder_.file("TavikDB.PDB"), folder_.file("hard.link"));
+  std::filesystem::create_hard_link(folder_.file("other/TavikPay.PDB"), folder_.file("other.link"));
+  std::filesystem::create_symlink("TavikDB.PDB", folder_.file("soft.link"));
+  std::filesystem::create_symlink("empty/TavikCat.pdb", folder_.file("dangling.link"));
+  // A folder whose absolute path is far over 99 bytes, holding a set.
+  std::string deep = "deep";
+  while (folder_.file(deep).size() < 300) deep += "/" + std::string(40, 'd');
+  std::filesystem::create_directories(folder_.file(deep));
+  writeSmallSet(folder_, deep);
+  std::filesystem::create_hard_link(folder_.file(deep + "/TavikDB.PDB"), folder_.file("deep.link"));
+
+  struct Case {
+    std::vector<std::string> arguments;
+    bool posixOnly;
+  };
+  const std::vector<Case> cases = {
+      // The same file by another spelling, by "..", by links.
+      {{"-o:./TavikDB.PDB"}, false},
+      {{"-o:../" + self + "/TavikWay.PDB"}, false},
+      {{"-i:../" + self, "-o:hard.link"}, false},
+      {{"-i:other", "-o:other.link"}, false},
+      {{"-o:soft.link"}, false},
+      // A database's name in any letter case, existing or not, in any folder.
+      {{"-o:TAVIKDB.PDB"}, false},
+      {{"-o:tavikcat.pdb"}, false},
+      {{"-i:other", "-o:TavikDB.PDB"}, false},
+      {{"-o:other/TavikWay.PDB"}, false},
+      {{"-o:empty/TavikPay.pdb"}, false},
+      {{"-o:empty/TavikCat.PDB"}, false},
+      // A link whose target is named like a database, even a missing one.
+      {{"-o:dangling.link"}, true},
+      // A long input folder.
+      {{"-i:" + folder_.file(deep), "-o:TavikDB.PDB"}, false},
+      {{"-i:" + folder_.file(deep), "-o:" + folder_.file(deep) + "/TavikDB.PDB"}, false},
+      {{"-i:" + folder_.file(deep), "-o:deep.link"}, false},
+      // Japanese folders.
+      {{"-i:出張データ", "-o:出張データ/TavikDB.PDB"}, false},
+      {{"-i:出張データ", "-o:出張データ/taviKDB.pdb"}, false},
+      {{"-i:表", "-o:表/TavikCat.PDB"}, false},
+      {{"-i:ソ", "-o:ソ/TavikWay.PDB"}, false},
+  };
+  const auto before = snapshot(folder_.path());
+  for (const Case& c : cases) {
+    if (c.posixOnly && underWine()) continue;
+    const Outcome outcome = convertIn(folder_, c.arguments);
+    std::string arguments;
+    for (const std::string& argument : c.arguments) arguments += argument + " ";
+    EXPECT_EQ(outcome.exitStatus, 255) << arguments;
+    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << arguments;
+    EXPECT_EQ(snapshot(folder_.path()), before) << arguments;
+  }
+}
+
+TEST_F(DatabaseGuardTest, LinksToTheOutputAreFollowedNotReplaced) {
+  // Tavik.csv, the default output, linked to another folder's database.
+  std::filesystem::create_symlink("other/TavikDB.PDB", folder_.file("Tavik.csv"));
+  const auto before = snapshot(folder_.path());
+  EXPECT_EQ(convertIn(folder_).exitStatus, 255);
+  EXPECT_EQ(snapshot(folder_.path()), before);
+  // A link to an ordinary file is written through.
+  ASSERT_TRUE(writeFileBytes(folder_.file("empty/old.csv"), "old"));
+  std::filesystem::create_symlink("empty/old.csv", folder_.file("out.link"));
+  EXPECT_EQ(convertIn(folder_, {"-o:out.link"}).exitStatus, 0);
+  EXPECT_EQ(readFileBytes(folder_.file("empty/old.csv")), kSmallSetCsv);
+  EXPECT_TRUE(std::filesystem::is_symlink(folder_.file("out.link")));
+}
+
+TEST_F(DatabaseGuardTest, ReadsJapaneseAndLongFoldersAndWritesLongPaths) {
+  std::string deep = "長い";
+  while (folder_.file(deep).size() < 300) deep += "/" + std::string(40, 'x');
+  std::filesystem::create_directories(folder_.file(deep));
+  writeSmallSet(folder_, deep);
+  std::vector<std::vector<std::string>> runs = {
+      {"-i:" + deep, "-o:" + deep + "/出力.csv"},
+      {"-i:" + folder_.file(deep), "-o:" + folder_.file(deep) + "/出力.csv"}};
+  for (const char* name : kSetFolders) {
+    if (*name == '\0') continue;
+    runs.push_back({std::string("-i:") + name, std::string("-o:") + name + "/Tavik.csv"});
+    runs.push_back({std::string("-i:") + name + "/", std::string("-o:") + name + "/Tavik.csv"});
+  }
+  for (const auto& arguments : runs) {
+    const std::string output = arguments[1].substr(3);
+    const std::string csv = output[0] == '/' ? output : folder_.file(output);
+    std::filesystem::remove(csv);
+    const Outcome outcome = convertIn(folder_, arguments);
+    EXPECT_EQ(outcome.exitStatus, 0) << arguments[0];
+    EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n") << arguments[0];
+    EXPECT_EQ(readFileBytes(csv), kSmallSetCsv) << arguments[0];
+  }
+}
+
+// Paths only Windows reads: backslashes, drive letters and "\\?\". Wine
+// shows the root of the Linux file system as drive Z:.
+TEST_F(DatabaseGuardTest, WindowsPathsUnderWine) {
+  if (!underWine()) GTEST_SKIP() << "only the Windows build reads these paths";
+  std::string drivePath = "Z:" + folder_.path();
+  for (char& c : drivePath) {
+    if (c == '/') c = '\\';
+  }
+  const std::vector<std::vector<std::string>> converts = {
+      {"-i:出張データ\\", "-o:出張データ\\a.csv"},
+      {"-i:" + drivePath + "\\表", "-o:" + drivePath + "\\表\\a.csv"},
+      {"-i:" + drivePath + "\\能\\", "-o:能\\a.csv"},
+      {"-i:\\\\?\\" + drivePath + "\\ソ", "-o:\\\\?\\" + drivePath + "\\ソ\\a.csv"},
+      {"-i:Z:", "-o:a.csv"},
+  };
+  for (const auto& arguments : converts) {
+    const Outcome outcome = convertIn(folder_, arguments);
+    EXPECT_EQ(outcome.exitStatus, 0) << arguments[0];
+    EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n") << arguments[0];
+  }
+  for (const char* csv : {"出張データ/a.csv", "表/a.csv", "能/a.csv", "ソ/a.csv", "a.csv"}) {
+    EXPECT_EQ(readFileBytes(folder_.file(csv)), kSmallSetCsv) << csv;
+  }
+
+  const std::vector<std::vector<std::string>> refusals = {
+      {"-i:出張データ", "-o:出張データ\\taviKDB.pdb"},
+      {"-i:表", "-o:" + drivePath + "\\表\\TAVIKDB.PDB"},
+      {"-o:\\\\?\\" + drivePath + "\\TavikWay.PDB"},
+      {"-o:TavikDB.PDB."},
+      {"-o:TavikDB.PDB "},
+      {"-o:TavikDB.PDB. ."},
+      {"-o:TavikCat.PDB:stream"},
+      {"-o:Z:TavikPay.PDB"},
+  };
+  const auto before = snapshot(folder_.path());
+  for (const auto& arguments : refusals) {
+    const Outcome outcome = convertIn(folder_, arguments);
+    EXPECT_EQ(outcome.exitStatus, 255) << arguments.back();
+    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << arguments.back();
+    EXPECT_EQ(snapshot(folder_.path()), before) << arguments.back();
+  }
 }
 
 TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {

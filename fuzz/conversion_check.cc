@@ -1,6 +1,6 @@
 #include "fuzz/conversion_check.h"
 
-#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,16 +15,35 @@ namespace {
 
 enum class Verdict { ok, unreadable, tooMany, tooLong };
 
-// A field of a record: a number, or a text of the given capacity.
+// The fields of a record in stored order: a number, or a text of the given
+// capacity (its zero byte included).
 constexpr int kNumber = 0;
 const std::vector<int> kReferenceFields = {kNumber, kNumber, 100};
 const std::vector<int> kTripFields = {kNumber, kNumber, kNumber, 12,      100,     100,
                                       kNumber, kNumber, 100,     kNumber, kNumber, kNumber};
 
-struct Record {
-  std::vector<std::int64_t> numbers;
-  std::vector<std::string> texts;
+// Stored positions of the fields the CSV file uses.
+enum ReferenceField { kListKey = 1, kListName = 2 };
+enum TripField {
+  kMeansKey = 1,
+  kPaymentKey,
+  kDate,
+  kDeparture,
+  kArrival,
+  kCost,
+  kDuration,
+  kRemarks,
+  kRoundTrip,
+  kSettled,
+  kCategoryKey,
 };
+
+// One stored field: `number` for a number field, `text` for a text field.
+struct Field {
+  std::int64_t number;
+  std::string text;
+};
+using Record = std::vector<Field>;
 
 std::uint32_t bytesAt(const std::string& data, std::size_t at, int count) {
   std::uint32_t value = 0;
@@ -40,8 +59,8 @@ Verdict parseRecord(const std::string& data, std::uint32_t offset, const std::ve
     if (field == kNumber) {
       if (data.size() - at < 4) return Verdict::unreadable;
       const std::uint32_t value = bytesAt(data, at, 4);
-      record->numbers.push_back(value >= 0x80000000u ? std::int64_t{value} - 0x100000000
-                                                     : std::int64_t{value});
+      record->push_back(
+          {value >= 0x80000000u ? std::int64_t{value} - 0x100000000 : std::int64_t{value}, ""});
       at += 4;
     } else {
       const std::size_t zero = data.find('\0', at);
@@ -49,7 +68,7 @@ Verdict parseRecord(const std::string& data, std::uint32_t offset, const std::ve
         return data.size() - at >= static_cast<std::size_t>(field) ? Verdict::tooLong
                                                                    : Verdict::unreadable;
       }
-      record->texts.push_back(data.substr(at, zero - at));
+      record->push_back({0, data.substr(at, zero - at)});
       at = zero + 1;
     }
   }
@@ -71,21 +90,45 @@ Verdict parseDatabase(const std::string& data, std::size_t maxCount, const std::
   return Verdict::ok;
 }
 
-// The name a key resolves to, or the dash text.
+// The name a key resolves to, or the dash text: the first entry with the
+// key, unless an entry with key 0 comes first.
 std::string resolve(const std::vector<Record>& list, std::int64_t key) {
   for (const Record& entry : list) {
-    if (entry.numbers[1] == 0) break;
-    if (entry.numbers[1] == key) return entry.texts[0];
+    if (entry[kListKey].number == 0) break;
+    if (entry[kListKey].number == key) return entry[kListName].text;
   }
   return "-----";
 }
 
-std::size_t countLineFeeds(const std::string& text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+// One trip as the bytes each column stands for, in header order: names
+// resolved, numbers in signed decimal, texts as stored (line feeds not yet
+// turned into CR LF). Each form of the CSV file renders its rows from
+// these, so a second form needs a renderer of its own and nothing else.
+constexpr std::size_t kColumnCount = 11;
+using TripColumns = std::array<std::string, kColumnCount>;
+
+struct Lists {
+  const std::vector<Record>& means;
+  const std::vector<Record>& payments;
+  const std::vector<Record>& categories;
+};
+
+TripColumns tripColumns(const Record& trip, const Lists& lists) {
+  return {resolve(lists.categories, trip[kCategoryKey].number),
+          resolve(lists.means, trip[kMeansKey].number),
+          trip[kDate].text,
+          trip[kDeparture].text,
+          trip[kArrival].text,
+          std::to_string(trip[kCost].number),
+          resolve(lists.payments, trip[kPaymentKey].number),
+          std::to_string(trip[kDuration].number),
+          trip[kRemarks].text,
+          std::to_string(trip[kRoundTrip].number),
+          std::to_string(trip[kSettled].number)};
 }
 
 // The texts, converted once: the fuzzer checks many thousand runs a second.
-const std::string kHeaderLine =
+const std::string kClassicHeader =
     sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
 const std::string kSuccess = sjis("成功しました。") + "\r\n";
 const std::string kCannotOpen = sjis(" を開けません。");
@@ -93,11 +136,74 @@ const std::string kUnreadable = sjis(" を読み込めません。");
 const std::string kTooMany = sjis(" のレコードが多すぎます。");
 const std::string kTooLong = sjis(" に長すぎる文字列があります。");
 
+// A row of the classic form: column 1 bare, column 2 after ",", the rest
+// after ", "; nothing quoted; a line feed becomes CR LF, a lone CR stays.
+std::string classicRow(const TripColumns& columns) {
+  std::string row;
+  for (std::size_t column = 0; column < kColumnCount; ++column) {
+    row += column == 0 ? "" : column == 1 ? "," : ", ";
+    for (const char byte : columns[column]) {
+      if (byte == '\n') row += '\r';
+      row += byte;
+    }
+  }
+  return row + "\r\n";
+}
+
+std::string classicCsv(const std::vector<TripColumns>& trips) {
+  std::string csv = kClassicHeader;
+  for (const TripColumns& trip : trips) csv += classicRow(trip);
+  return csv;
+}
+
 std::string failureMessage(int database, Verdict verdict) {
   const std::string& suffix = verdict == Verdict::tooMany   ? kTooMany
                               : verdict == Verdict::tooLong ? kTooLong
                                                             : kUnreadable;
   return kDatabaseSetFiles[database] + suffix;
+}
+
+// `bytes` between quotes, printable ASCII as it is, everything else escaped.
+std::string quoted(const std::string& bytes) {
+  std::string out = "\"";
+  for (const char byte : bytes) {
+    const unsigned char value = static_cast<unsigned char>(byte);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += byte;
+    } else if (byte == '\r') {
+      out += "\\r";
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (value >= 0x20 && value < 0x7F) {
+      out += byte;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[value >> 4];
+      out += kHex[value & 0xF];
+    }
+  }
+  return out + "\"";
+}
+
+// Where `actual` first differs from `expected` (which it does), readable on
+// any terminal: the sizes, the offset and line, then a few bytes of each
+// side from a little before it.
+std::string firstDifference(const std::string& actual, const std::string& expected) {
+  std::size_t at = 0;
+  std::size_t line = 1;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) {
+    if (actual[at] == '\n') ++line;
+    ++at;
+  }
+  // A little of what both share, so that the place can be found by eye.
+  const std::size_t from = at < 8 ? 0 : at - 8;
+  const std::size_t shown = at - from + 16;
+  return std::to_string(actual.size()) + " bytes, not " + std::to_string(expected.size()) +
+         "; first difference at byte " + std::to_string(at) + " (line " + std::to_string(line) +
+         "); from byte " + std::to_string(from) + " it holds " +
+         quoted(actual.substr(from, shown)) + ", not " + quoted(expected.substr(from, shown));
 }
 
 std::string runInProcess(const std::string& folder, int* status) {
@@ -120,23 +226,16 @@ std::string runInProcess(const std::string& folder, int* status) {
 ExpectedOutcome expectedOutcome(const DatabaseSet& set) {
   std::vector<Record> records[kDatabaseSetSize];
   for (int i = 0; i < kDatabaseSetSize; ++i) {
-    if (!set.files[i]) return {false, kDatabaseSetFiles[i] + kCannotOpen, 0};
+    if (!set.files[i]) return {false, kDatabaseSetFiles[i] + kCannotOpen, kClassicHeader};
     const bool trips = i == kDatabaseSetSize - 1;
     const Verdict verdict = parseDatabase(*set.files[i], trips ? 1000 : 99,
                                           trips ? kTripFields : kReferenceFields, &records[i]);
-    if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), 0};
+    if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), kClassicHeader};
   }
-  const std::vector<Record>& means = records[0];
-  const std::vector<Record>& payments = records[1];
-  const std::vector<Record>& categories = records[2];
-  std::size_t lineFeeds = 1;
-  for (const Record& trip : records[3]) {
-    lineFeeds += 1 + countLineFeeds(resolve(categories, trip.numbers[7])) +
-                 countLineFeeds(resolve(means, trip.numbers[1])) +
-                 countLineFeeds(resolve(payments, trip.numbers[2]));
-    for (const std::string& text : trip.texts) lineFeeds += countLineFeeds(text);
-  }
-  return {true, kSuccess, lineFeeds};
+  const Lists lists = {records[0], records[1], records[2]};
+  std::vector<TripColumns> trips;
+  for (const Record& trip : records[3]) trips.push_back(tripColumns(trip, lists));
+  return {true, kSuccess, classicCsv(trips)};
 }
 
 std::string convertAndCheck(const DatabaseSet& set, const std::string& folder) {
@@ -154,20 +253,13 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder) {
   const ExpectedOutcome expected = expectedOutcome(set);
 
   if (console != expected.message)
-    return "printed \"" + console + "\", not \"" + expected.message + "\"";
+    return "printed " + quoted(console) + ", not " + quoted(expected.message);
   if (status != (expected.success ? 0 : -1)) return "status " + std::to_string(status);
   const DatabaseSet after = readDatabaseSet(folder);
   if (after.files != set.files) return "a database changed";
-  if (!expected.success) {
-    return csv == kHeaderLine ? "" : "the CSV file after a failure is not the header line alone";
-  }
-  if (csv.compare(0, kHeaderLine.size(), kHeaderLine) != 0) return "no header line";
-  for (std::size_t at = csv.find('\n'); at != std::string::npos; at = csv.find('\n', at + 1)) {
-    if (at == 0 || csv[at - 1] != '\r') return "a line feed without CR at " + std::to_string(at);
-  }
-  if (countLineFeeds(csv) != expected.lineFeeds) {
-    return std::to_string(countLineFeeds(csv)) + " line feeds, not " +
-           std::to_string(expected.lineFeeds);
-  }
-  return "";
+  if (csv == expected.csv) return "";
+  const char* const what = expected.success
+                               ? "the CSV file: "
+                               : "after a failure the CSV file is not the header alone: ";
+  return what + firstDifference(csv, expected.csv);
 }

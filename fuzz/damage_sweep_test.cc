@@ -7,6 +7,7 @@
 
 #include "fuzz/conversion_check.h"
 #include "tools/database_set.h"
+#include "tools/palm_database_builder.h"
 #include "tools/scratch_folder.h"
 
 namespace {
@@ -27,9 +28,14 @@ class DamageSweepTest : public testing::Test {
   ScratchFolder folder_;
 };
 
-TEST_F(DamageSweepTest, ExamplesAreComplete) {
+// The sweeps are only as good as the model: on the examples it must give,
+// byte for byte, the committed conversion that the end-to-end tests also hold
+// the program to.
+TEST_F(DamageSweepTest, ExamplesAreCompleteAndModelledExactly) {
   for (const auto& file : examples_.files) ASSERT_TRUE(file.has_value());
-  EXPECT_TRUE(expectedOutcome(examples_).success);
+  const ExpectedOutcome expected = expectedOutcome(examples_);
+  EXPECT_TRUE(expected.success);
+  EXPECT_EQ(expected.csv, readFileBytes(EXAMPLES_DIR "/expected.csv"));
   EXPECT_EQ(convertAndCheck(examples_, folder_.path()), "");
 }
 

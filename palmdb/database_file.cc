@@ -2,8 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <filesystem>
-#include <system_error>
+#include "palmdb/native_path.h"
 
 namespace {
 
@@ -33,9 +32,8 @@ bool openDatabaseFile(const char* path, DatabaseFile* database) {
   database->windowLength = 0;
   // Looked at before opening too, since opening a named pipe would wait
   // for a writer that may never come.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return false;
-  std::FILE* file = std::fopen(path, "rb");
+  if (path == nullptr || !isRegularFile(path)) return false;
+  std::FILE* file = openNativeFile(path, false);
   if (file == nullptr) return false;
   std::uint64_t size = 0;
   if (!regularFileSize(file, &size)) {

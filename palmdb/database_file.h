@@ -25,7 +25,8 @@ struct DatabaseFile {
 
 // Opens `path` for reading without translation. Returns false, and leaves
 // `database` closed, when the path cannot be opened or does not name a
-// regular file (a directory in a database's place cannot be opened).
+// regular file (a directory in a database's place cannot be opened), and
+// when `path` is null.
 bool openDatabaseFile(const char* path, DatabaseFile* database);
 
 // Closes a file opened by openDatabaseFile; a closed one is left alone.

@@ -1,0 +1,42 @@
+#include "csvexport/output_guard.h"
+
+#include "palmdb/native_path.h"
+
+namespace {
+
+bool isNamedLikeDatabase(const char* outputPath, bool* known) {
+  static char name[kPathCapacity];
+  *known = writtenFileName(outputPath, name, sizeof name);
+  if (!*known) return false;
+  const std::size_t length = storedNameLength(name, kNativePaths);
+  for (const char* database : kDatabaseFiles) {
+    if (equalsIgnoringAsciiCase(name, length, database)) return true;
+  }
+  return false;
+}
+
+bool sameIdentity(const FileIdentity& first, const FileIdentity& second) {
+  return first.volume == second.volume && first.index == second.index;
+}
+
+}  // namespace
+
+bool outputMayReplaceDatabase(const char* outputPath,
+                              const char* const (&databasePaths)[kDatabaseCount]) {
+  bool known = false;
+  if (isNamedLikeDatabase(outputPath, &known) || !known) return true;
+  FileIdentity output;
+  const FileLookup outputLookup = identifyFile(outputPath, &output);
+  if (outputLookup == FileLookup::missing) return false;
+  if (outputLookup == FileLookup::unknown) return true;
+  for (const char* databasePath : databasePaths) {
+    FileIdentity database;
+    const FileLookup lookup =
+        databasePath == nullptr ? FileLookup::unknown : identifyFile(databasePath, &database);
+    // A database that is not there cannot be written over; one the system
+    // says nothing about might be this very file.
+    if (lookup == FileLookup::unknown) return true;
+    if (lookup == FileLookup::found && sameIdentity(output, database)) return true;
+  }
+  return false;
+}
