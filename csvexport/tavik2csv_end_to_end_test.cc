@@ -341,6 +341,10 @@ TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
 
 TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
   ScratchFolder folder;
+  const Outcome help = runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--help"});
+  EXPECT_EQ(help.exitStatus, 0);
+  EXPECT_EQ(help.console.rfind("usage: make_examples", 0), 0u) << help.console;
+  EXPECT_FALSE(std::filesystem::exists(folder.file("--help")));
   ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {folder.path()}).exitStatus, 0);
   for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
     const std::string generated = readFileBytes(folder.file(name));

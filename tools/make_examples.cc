@@ -225,10 +225,17 @@ bool writeAll(const std::string& folder, const std::vector<NamedFile>& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string mode = argc == 3 ? argv[1] : "";
-  if (argc == 2) return writeAll(argv[1], exampleFiles()) ? 0 : 1;
-  if (mode == "--fuzz-seeds") return writeAll(argv[2], fuzzSeeds()) ? 0 : 1;
-  if (mode == "--largest") return writeAll(argv[2], largestSet()) ? 0 : 1;
-  std::fprintf(stderr, "usage: make_examples [--fuzz-seeds | --largest] FOLDER\n");
+  const std::string first = argc >= 2 ? argv[1] : "";
+  const char* const usage = "usage: make_examples [--fuzz-seeds | --largest] FOLDER\n";
+  if (first == "--help" || first == "-h") {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  // A folder's name never begins with "-" here, so that a mistyped option
+  // is not taken for one.
+  if (argc == 2 && first[0] != '-') return writeAll(first, exampleFiles()) ? 0 : 1;
+  if (argc == 3 && first == "--fuzz-seeds") return writeAll(argv[2], fuzzSeeds()) ? 0 : 1;
+  if (argc == 3 && first == "--largest") return writeAll(argv[2], largestSet()) ? 0 : 1;
+  std::fputs(usage, stderr);
   return 2;
 }
