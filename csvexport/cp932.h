@@ -1,0 +1,48 @@
+// Shift_JIS text as Microsoft's code page 932, decoded to UTF-8 exactly as
+// Python's bytes.decode("cp932", "replace") decodes it:
+//
+//   0x00-0x80            the code point of the same value
+//   0xA0                 U+F8F0
+//   0xA1-0xDF            half-width katakana, U+FF61-U+FF9F
+//   0xFD-0xFF            U+F8F1-U+F8F3
+//   lead byte, trail     the pair's character: JIS X 0208, the NEC and IBM
+//                        extensions, and 0xF040-0xF9FC the user-defined
+//                        characters U+E000-U+E757
+//   anything else        U+FFFD in place of one byte, decoding going on
+//                        with the next: a lead byte whose pair is no
+//                        character, a lead byte at the end, 0x85, 0x86,
+//                        0xEB, 0xEC, 0xEF alone or followed by anything
+
+#ifndef TAVIK2CSV_CSVEXPORT_CP932_H_
+#define TAVIK2CSV_CSVEXPORT_CP932_H_
+
+#include <cstddef>
+#include <cstdint>
+
+// Most UTF-8 bytes one input byte can become (a lone byte → U+FFFD, 3 bytes).
+constexpr std::size_t kUtf8BytesPerCp932Byte = 3;
+
+// Decodes the `length` bytes at `text` as code page 932, as Python's
+// bytes.decode("cp932", "replace") does, and writes the UTF-8 to `out`,
+// which has room for kUtf8BytesPerCp932Byte * length bytes. Returns the
+// number of bytes written. A zero byte is decoded like any other (U+0000).
+std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out);
+
+// The tables behind decodeCp932, in csvexport/cp932_table.cc, which
+// tools/make_cp932_table.py generates from Python's codec.
+
+// Trail bytes run from 0x40 to 0xFC (0x7F is never one).
+constexpr unsigned kCp932FirstTrail = 0x40;
+constexpr unsigned kCp932TrailCount = 0xFC - 0x40 + 1;
+// Bytes that begin at least one double-byte character.
+constexpr std::size_t kCp932LeadCount = 55;
+
+// For each byte 0x80-0xFF, the character it is on its own; U+FFFD for a
+// byte that is not one (every lead byte among them).
+extern const std::uint16_t kCp932ByteAlone[128];
+// For each byte, 1 + its row in kCp932Pairs if it is a lead byte, else 0.
+extern const std::uint8_t kCp932LeadRow[256];
+// For each lead byte and trail byte, the character of the pair; 0 for none.
+extern const std::uint16_t kCp932Pairs[kCp932LeadCount][kCp932TrailCount];
+
+#endif  // TAVIK2CSV_CSVEXPORT_CP932_H_
