@@ -36,4 +36,26 @@ TEST(CommandLineTest, ChoosesPathsByTheFirstThreeCharacters) {
   }
 }
 
+TEST(CommandLineTest, ChoosesTheFormatAndIgnoresUnknownOnes) {
+  struct Case {
+    std::vector<const char*> arguments;
+    CsvFormat format;
+  };
+  const Case cases[] = {
+      {{}, CsvFormat::shiftJis},
+      {{"-f:utf8"}, CsvFormat::utf8},
+      {{"-f:UTF-8"}, CsvFormat::utf8},
+      {{"-f:Utf8"}, CsvFormat::utf8},
+      {{"-f:utf8", "-f:SJIS"}, CsvFormat::shiftJis},
+      {{"-f:utf8", "-f:latin1"}, CsvFormat::utf8},
+      {{"-f:utf8", "-f:"}, CsvFormat::utf8},
+      {{"-f:utf16"}, CsvFormat::shiftJis},
+      {{"-f:utf8x"}, CsvFormat::shiftJis},
+      {{"-F:utf8", "/f:utf8", "-f", "utf8"}, CsvFormat::shiftJis},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(parse(c.arguments).format, c.format) << c.arguments.size();
+  }
+}
+
 }  // namespace

@@ -19,101 +19,133 @@ struct DatabasePaths {
   char buffers[kDatabaseCount][kPathCapacity];
 };
 
-// Too large for the stack of every platform, and needed once per run.
-struct TripTable {
-  int count;
-  TripRecord records[kTripRecordCapacity];
+// Everything one run holds, in one place. Too large for the stack of every
+// platform, so the run keeps it in static storage.
+struct Conversion {
+  CommandLine commandLine;
+  DatabasePaths databases;
+  ReferenceLists lists;
+  DatabaseFile trips;
+  RecordOffsetList tripOffsets;
+  CsvOutput output;
 };
-ReferenceLists lists;
-TripTable trips;
-CsvOutput output;
-DatabasePaths databasePaths;
 
-void makeDatabasePaths(const char* folder, DatabasePaths* paths) {
+// Each database by its name in the folder, or else by the one file there
+// whose name differs from it in the letter case of A-Z alone.
+void findDatabases(const char* folder, DatabasePaths* databases) {
+  static char found[kPathCapacity];
   for (int i = 0; i < kDatabaseCount; ++i) {
-    char* buffer = paths->buffers[i];
-    const bool fits = joinPath(folder, kDatabaseFiles[i], kNativePaths, buffer, kPathCapacity);
-    paths->paths[i] = fits ? buffer : nullptr;
+    char* path = databases->buffers[i];
+    bool fits = joinPath(folder, kDatabaseFiles[i], kNativePaths, path, kPathCapacity);
+    FileIdentity unused;
+    if (fits && identifyFile(path, &unused) == FileLookup::missing &&
+        findNameIgnoringCase(folder, kDatabaseFiles[i], found, sizeof found)) {
+      fits = joinPath(folder, found, kNativePaths, path, kPathCapacity);
+    }
+    databases->paths[i] = fits ? path : nullptr;
   }
 }
 
-// After a failed write the file may end in the middle of a row: it is
-// written again, holding the header line alone.
-void rewriteHeaderOnly(const char* outputPath) {
-  std::FILE* csv = openNativeFile(outputPath, true);
+// After a failure the file may end in the middle of a row: it is written
+// again, holding the header line alone.
+void rewriteHeaderOnly(Conversion* run) {
+  std::FILE* csv = openNativeFile(run->commandLine.outputPath, true);
   if (csv == nullptr) return;
-  startCsvOutput(&output, csv);
-  appendCsvHeader(&output);
-  flushCsvOutput(&output);
+  startCsvOutput(&run->output, csv, run->commandLine.format);
+  appendCsvHeader(&run->output);
+  flushCsvOutput(&run->output);
   std::fclose(csv);
 }
 
-// Every record is read and checked before the first row is written, so a
-// refused database leaves the CSV file with its header line alone.
-DatabaseStatus readTripTable(const char* path, TripTable* table) {
-  table->count = 0;
-  DatabaseFile database;
-  if (!openDatabaseFile(path, &database)) return DatabaseStatus::cannotOpen;
-  RecordOffsetList offsets;
-  DatabaseStatus status = readRecordOffsets(&database, kTripRecordCapacity, &offsets);
-  for (int i = 0; status == DatabaseStatus::ok && i < offsets.count; ++i) {
-    status = readTripRecord(&database, offsets.offsets[i], &table->records[i]);
-  }
-  closeDatabaseFile(&database);
-  if (status == DatabaseStatus::ok) table->count = offsets.count;
-  return status;
-}
-
-DatabaseStatus loadDatabases(const DatabasePaths& paths, int* failedDatabase) {
-  LookupList* const targets[] = {&lists.meansList, &lists.paymentList, &lists.categoryList};
+DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
+  LookupList* const targets[] = {&run->lists.meansList, &run->lists.paymentList,
+                                 &run->lists.categoryList};
   for (int i = kMeans; i <= kCategory; ++i) {
-    const DatabaseStatus status = loadLookupList(paths.paths[i], targets[i]);
+    const DatabaseStatus status = loadLookupList(run->databases.paths[i], targets[i]);
     if (status != DatabaseStatus::ok) {
       *failedDatabase = i;
       return status;
     }
   }
-  *failedDatabase = kTrip;
-  return readTripTable(paths.paths[kTrip], &trips);
+  prepareNames(&run->lists, run->commandLine.format);
+  return DatabaseStatus::ok;
 }
 
-}  // namespace
+// Opens the trip database and checks every record, so that a refused
+// database leaves the CSV file with its header line alone.
+DatabaseStatus checkTrips(Conversion* run) {
+  if (!openDatabaseFile(run->databases.paths[kTrip], &run->trips)) {
+    return DatabaseStatus::cannotOpen;
+  }
+  DatabaseStatus status = readRecordOffsets(&run->trips, kTripRecordCapacity, &run->tripOffsets);
+  TripRecord trip;
+  for (int i = 0; status == DatabaseStatus::ok && i < run->tripOffsets.count; ++i) {
+    status = readTripRecord(&run->trips, run->tripOffsets.offsets[i], &trip);
+  }
+  return status;
+}
 
-int runConversion(int argumentCount, const char* const* arguments, std::FILE* console) {
-  const CommandLine commandLine = parseCommandLine(argumentCount, arguments);
-  DatabasePaths& paths = databasePaths;
-  makeDatabasePaths(commandLine.inputFolder, &paths);
-  if (outputMayReplaceDatabase(commandLine.outputPath, paths.paths)) {
+// Reads the records again, each written out straight from the bytes just
+// read. A record can only fail here if the file changed since it was
+// checked.
+DatabaseStatus writeTrips(Conversion* run) {
+  TripRecord trip;
+  for (int i = 0; i < run->tripOffsets.count; ++i) {
+    const DatabaseStatus status = readTripRecord(&run->trips, run->tripOffsets.offsets[i], &trip);
+    if (status != DatabaseStatus::ok) return status;
+    appendTripRow(&run->output, trip, run->lists);
+  }
+  return DatabaseStatus::ok;
+}
+
+int convert(Conversion* run, std::FILE* console) {
+  findDatabases(run->commandLine.inputFolder, &run->databases);
+  if (outputMayReplaceDatabase(run->commandLine.outputPath, run->databases.paths)) {
     printCannotCreate(console);
     return -1;
   }
-  std::FILE* csv = openNativeFile(commandLine.outputPath, true);
+  std::FILE* csv = openNativeFile(run->commandLine.outputPath, true);
   if (csv == nullptr) {
     printCannotCreate(console);
     return -1;
   }
   // The output buffer is the only buffer the bytes pass through.
   std::setvbuf(csv, nullptr, _IONBF, 0);
-  startCsvOutput(&output, csv);
-  appendCsvHeader(&output);
+  startCsvOutput(&run->output, csv, run->commandLine.format);
+  appendCsvHeader(&run->output);
 
-  int failedDatabase = 0;
-  const DatabaseStatus status = loadDatabases(paths, &failedDatabase);
+  int failedDatabase = kTrip;
+  DatabaseStatus status = loadReferenceLists(run, &failedDatabase);
+  if (status == DatabaseStatus::ok) status = checkTrips(run);
   if (status != DatabaseStatus::ok) {
-    flushCsvOutput(&output);
+    closeDatabaseFile(&run->trips);
+    flushCsvOutput(&run->output);
     std::fclose(csv);
     printDatabaseFailure(console, kDatabaseFiles[failedDatabase], status);
     return -1;
   }
 
-  for (int i = 0; i < trips.count; ++i) appendTripRow(&output, trips.records[i], lists);
-  const bool writeFailed = !flushCsvOutput(&output);
+  status = writeTrips(run);
+  closeDatabaseFile(&run->trips);
+  const bool writeFailed = !flushCsvOutput(&run->output);
   const bool closeFailed = std::fclose(csv) != 0;
-  if (writeFailed || closeFailed) {
-    rewriteHeaderOnly(commandLine.outputPath);
-    printCannotWrite(console);
+  if (status != DatabaseStatus::ok || writeFailed || closeFailed) {
+    rewriteHeaderOnly(run);
+    if (status != DatabaseStatus::ok) {
+      printDatabaseFailure(console, kDatabaseFiles[kTrip], status);
+    } else {
+      printCannotWrite(console);
+    }
     return -1;
   }
   printSuccess(console);
   return 0;
+}
+
+}  // namespace
+
+int runConversion(int argumentCount, const char* const* arguments, std::FILE* console) {
+  static Conversion run;
+  run.commandLine = parseCommandLine(argumentCount, arguments);
+  return convert(&run, console);
 }

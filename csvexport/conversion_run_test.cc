@@ -130,6 +130,66 @@ TEST_F(ConversionRunTest, WritesTheHeaderAndOneRowPerTrip) {
                      "出張,, , 東京, 新大阪, 14720, IC,card, 150, crlf\r\r\n, 1, 0\r\n"));
 }
 
+TEST_F(ConversionRunTest, WritesTheSameRowsAsAStandardUtf8Csv) {
+  TripFields quoted = tokyoToOsaka();
+  quoted.meansKey = 3;
+  quoted.paymentKey = 2;
+  quoted.departure = sjis("表\"ソ\"");
+  quoted.remarks = "a\r\nb";
+  TripFields unnamed = tokyoToOsaka();
+  unnamed.categoryKey = 0;
+  unnamed.paymentKey = 0;
+  unnamed.remarks = "\x81";  // a lead byte alone
+  writeTrips({tokyoToOsaka(), quoted, unnamed});
+  const RunResult result = run({"-f:utf8"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.console, kSuccess);
+  EXPECT_EQ(csv(),
+            "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n"
+            "出張,新幹線,2026/04/01,東京,新大阪,14720,現金,150,打ち合わせ,1,0\r\n"
+            "出張,,2026/04/01,\"表\"\"ソ\"\"\",新大阪,14720,\"IC,card\",150,\"a\r\nb\",1,0\r\n"
+            "-----,新幹線,2026/04/01,東京,新大阪,14720,-----,150,\xEF\xBF\xBD,1,0\r\n");
+}
+
+TEST_F(ConversionRunTest, Utf8FailuresLeaveTheUtf8HeaderAlone) {
+  const std::string utf8Header =
+      "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n";
+  write("TavikDB.PDB", palmHeader("TavikDB", 2));
+  expectFailure(run({"-f:utf8"}), unreadable("TavikDB.PDB"));
+  EXPECT_EQ(csv(), utf8Header);
+  std::filesystem::remove(folder_.file("TavikPay.PDB"));
+  expectFailure(run({"-f:utf8"}), cannotOpen("TavikPay.PDB"));
+  EXPECT_EQ(csv(), utf8Header);
+  expectFailure(run({"-f:utf8", "-o:" + folder_.file("tavikdb.pdb")}), kCannotCreate);
+}
+
+TEST_F(ConversionRunTest, FindsDatabasesNamedInAnyLetterCase) {
+  const char* const names[][2] = {{"TavikWay.PDB", "tavikway.pdb"},
+                                  {"TavikPay.PDB", "TAVIKPAY.PDB"},
+                                  {"TavikCat.PDB", "TavikCat.pdb"},
+                                  {"TavikDB.PDB", "TavikDB.pdb"}};
+  writeTrips({tokyoToOsaka()});
+  ASSERT_EQ(run().status, 0);
+  const std::string expected = csv();
+  for (const auto& name : names) {
+    std::filesystem::rename(folder_.file(name[0]), folder_.file(name[1]));
+  }
+  EXPECT_EQ(run().status, 0);
+  EXPECT_EQ(csv(), expected);
+  // The guard knows the files actually read, by any name.
+  std::filesystem::create_hard_link(folder_.file("TavikDB.pdb"), folder_.file("trips.link"));
+  expectFailure(run({"-o:" + folder_.file("trips.link")}), kCannotCreate);
+
+  // Two candidates and no exact name: as though there were none.
+  ASSERT_TRUE(
+      writeFileBytes(folder_.file("TAVIKDB.PDB"), readFileBytes(folder_.file("TavikDB.pdb"))));
+  expectFailure(run(), cannotOpen("TavikDB.PDB"));
+  // An exact name wins over any number of others.
+  std::filesystem::copy_file(folder_.file("TavikDB.pdb"), folder_.file("TavikDB.PDB"));
+  EXPECT_EQ(run().status, 0);
+  EXPECT_EQ(csv(), expected);
+}
+
 TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
   // Two entries share one record, the first is flagged deleted, and the
   // entries point at the records in reverse order.

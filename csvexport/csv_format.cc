@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "csvexport/cp932.h"
+
 namespace {
 
 // 分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済
@@ -11,48 +13,77 @@ constexpr char kHeader[] =
     "\x93\x9E\x92\x85\x92\x6E,\x94\xEF\x97\x70,\x8E\x78\x95\xA5\x95\xFB\x96\x40,"
     "\x8F\x8A\x97\x76\x8E\x9E\x8A\xD4,\x94\xF5\x8D\x6C,\x89\x9D\x95\x9C,"
     "\x90\xB4\x8E\x5A\x8D\xCF\r\n";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr char kNoMatchText[] = "-----";
 
-void appendBytes(CsvOutput* output, const char* bytes, std::size_t length) {
-  // A row is only begun with room for the longest row; this only keeps a
-  // mistake in that sum from ever writing past the buffer.
-  if (length > kCsvBufferSize - output->length) return;
-  std::memcpy(output->bytes + output->length, bytes, length);
-  output->length += length;
+// Each of these writes at `out`, which has room enough, and returns the
+// end of what it wrote.
+
+char* writeBytes(char* out, const char* bytes, std::size_t length) {
+  std::memcpy(out, bytes, length);
+  return out + length;
 }
 
-void appendSeparator(CsvOutput* output, const char* separator) {
-  appendBytes(output, separator, std::strlen(separator));
-}
-
-void appendName(CsvOutput* output, const char* separator, const char* name) {
-  appendSeparator(output, separator);
-  appendText(output, name == nullptr ? kNoMatchText : name);
-}
-
-}  // namespace
-
-void appendText(CsvOutput* output, const char* text) {
-  const std::size_t length = std::strlen(text);
-  // Every byte a line feed would double the text; see appendBytes.
-  if (length > (kCsvBufferSize - output->length) / 2) return;
-  char* out = output->bytes + output->length;
-  const char* rest = text;
-  const char* const end = text + length;
+// Every line feed as CR LF, every other byte as it is.
+char* writeClassicText(char* out, const char* bytes, std::size_t length) {
+  const char* rest = bytes;
+  const char* const end = bytes + length;
   while (const void* found = std::memchr(rest, '\n', static_cast<std::size_t>(end - rest))) {
     const char* lineFeed = static_cast<const char*>(found);
-    std::memcpy(out, rest, static_cast<std::size_t>(lineFeed - rest));
-    out += lineFeed - rest;
+    out = writeBytes(out, rest, static_cast<std::size_t>(lineFeed - rest));
     *out++ = '\r';
     *out++ = '\n';
     rest = lineFeed + 1;
   }
-  std::memcpy(out, rest, static_cast<std::size_t>(end - rest));
-  out += end - rest;
-  output->length = static_cast<std::size_t>(out - output->bytes);
+  return writeBytes(out, rest, static_cast<std::size_t>(end - rest));
 }
 
-void appendDecimal(CsvOutput* output, std::int32_t value) {
+// Whether a field must be quoted. None of these bytes can be the second
+// byte of a double-byte character (0x40 and above), so the raw bytes tell.
+bool needsQuotes(const char* bytes, std::size_t length) {
+  for (std::size_t i = 0; i < length; ++i) {
+    const char byte = bytes[i];
+    if (byte == ',' || byte == '"' || byte == '\r' || byte == '\n') return true;
+  }
+  return false;
+}
+
+char* writeDecoded(char* out, const char* bytes, std::size_t length) {
+  return out + decodeCp932(reinterpret_cast<const unsigned char*>(bytes), length, out);
+}
+
+// Decoded from code page 932, and quoted when it must be. A double quote
+// never ends a double-byte character, so decoding the pieces between
+// quotes one by one gives what decoding the whole would.
+char* writeUtf8Field(char* out, const char* bytes, std::size_t length) {
+  if (!needsQuotes(bytes, length)) return writeDecoded(out, bytes, length);
+  *out++ = '"';
+  std::size_t start = 0;
+  while (const void* found = std::memchr(bytes + start, '"', length - start)) {
+    const std::size_t quote = static_cast<std::size_t>(static_cast<const char*>(found) - bytes);
+    out = writeDecoded(out, bytes + start, quote - start);
+    *out++ = '"';
+    *out++ = '"';
+    start = quote + 1;
+  }
+  out = writeDecoded(out, bytes + start, length - start);
+  *out++ = '"';
+  return out;
+}
+
+char* writeField(char* out, TextView text, CsvFormat format) {
+  return format == CsvFormat::shiftJis ? writeClassicText(out, text.bytes, text.length)
+                                       : writeUtf8Field(out, text.bytes, text.length);
+}
+
+// The separator in front of columns 3 to 11.
+char* writeSeparator(char* out, CsvFormat format) {
+  *out++ = ',';
+  if (format == CsvFormat::shiftJis) *out++ = ' ';
+  return out;
+}
+
+char* writeDecimal(char* out, std::int32_t value) {
   // "00" to "99": two digits per division.
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -76,39 +107,97 @@ void appendDecimal(CsvOutput* output, std::int32_t value) {
     digits[--start] = static_cast<char>('0' + magnitude);
   }
   if (value < 0) digits[--start] = '-';
-  appendBytes(output, digits + start, sizeof digits - start);
+  return writeBytes(out, digits + start, sizeof digits - start);
 }
 
-void startCsvOutput(CsvOutput* output, std::FILE* file) {
+char* writeName(char* out, const LookupList& list, const PreparedNames& names, std::int32_t key) {
+  const int slot = lookupSlot(list, key);
+  if (slot < 0) return writeBytes(out, kNoMatchText, sizeof kNoMatchText - 1);
+  return writeBytes(out, names.bytes[slot], names.lengths[slot]);
+}
+
+void prepareList(const LookupList& list, CsvFormat format, PreparedNames* names) {
+  for (int slot = 0; slot < kLookupSlots && list.keys[slot] != 0; ++slot) {
+    const char* name = list.names[slot];
+    const void* zero = std::memchr(name, 0, kNameCapacity);
+    const std::size_t length =
+        zero == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(zero) - name);
+    char* const start = names->bytes[slot];
+    names->lengths[slot] =
+        static_cast<std::uint16_t>(writeField(start, {name, length}, format) - start);
+  }
+}
+
+bool withinCapacities(const TripRecord& record) {
+  return record.date.length < kDateCapacity && record.departure.length < kTripTextCapacity &&
+         record.arrival.length < kTripTextCapacity && record.remarks.length < kTripTextCapacity;
+}
+
+}  // namespace
+
+void startCsvOutput(CsvOutput* output, std::FILE* file, CsvFormat format) {
   output->file = file;
+  output->format = format;
   output->length = 0;
   output->writeFailed = false;
 }
 
-void appendCsvHeader(CsvOutput* output) { appendBytes(output, kHeader, sizeof kHeader - 1); }
+void appendText(CsvOutput* output, TextView text) {
+  const std::size_t room = kCsvBufferSize - output->length;
+  if (room < 2 || text.length > (room - 2) / 3) return;
+  char* const start = output->bytes + output->length;
+  output->length += static_cast<std::size_t>(writeField(start, text, output->format) - start);
+}
+
+void appendDecimal(CsvOutput* output, std::int32_t value) {
+  if (kCsvBufferSize - output->length < 11) return;
+  char* const start = output->bytes + output->length;
+  output->length += static_cast<std::size_t>(writeDecimal(start, value) - start);
+}
+
+void appendCsvHeader(CsvOutput* output) {
+  if (kCsvBufferSize - output->length < sizeof kByteOrderMark + fieldCapacity(sizeof kHeader)) {
+    return;
+  }
+  char* out = output->bytes + output->length;
+  if (output->format == CsvFormat::shiftJis) {
+    out = writeBytes(out, kHeader, sizeof kHeader - 1);
+  } else {
+    out = writeBytes(out, kByteOrderMark, sizeof kByteOrderMark - 1);
+    out = writeDecoded(out, kHeader, sizeof kHeader - 1);
+  }
+  output->length = static_cast<std::size_t>(out - output->bytes);
+}
+
+void prepareNames(ReferenceLists* lists, CsvFormat format) {
+  prepareList(lists->meansList, format, &lists->means);
+  prepareList(lists->paymentList, format, &lists->payments);
+  prepareList(lists->categoryList, format, &lists->categories);
+}
 
 void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists) {
+  // Records come from readTripRecord, whose texts always fit; the row's
+  // capacity is counted from that.
+  if (!withinCapacities(record)) return;
   if (kCsvBufferSize - output->length < kRowCapacity) flushCsvOutput(output);
-  appendName(output, "", lookupName(lists.categoryList, record.categoryKey));
-  appendName(output, ",", lookupName(lists.meansList, record.meansKey));
-  appendSeparator(output, ", ");
-  appendText(output, record.date);
-  appendSeparator(output, ", ");
-  appendText(output, record.departure);
-  appendSeparator(output, ", ");
-  appendText(output, record.arrival);
-  appendSeparator(output, ", ");
-  appendDecimal(output, record.cost);
-  appendName(output, ", ", lookupName(lists.paymentList, record.paymentKey));
-  appendSeparator(output, ", ");
-  appendDecimal(output, record.duration);
-  appendSeparator(output, ", ");
-  appendText(output, record.remarks);
-  appendSeparator(output, ", ");
-  appendDecimal(output, record.roundTrip);
-  appendSeparator(output, ", ");
-  appendDecimal(output, record.settled);
-  appendBytes(output, "\r\n", 2);
+  const CsvFormat format = output->format;
+  char* out = output->bytes + output->length;
+  out = writeName(out, lists.categoryList, lists.categories, record.categoryKey);
+  *out++ = ',';
+  out = writeName(out, lists.meansList, lists.means, record.meansKey);
+  out = writeField(writeSeparator(out, format), record.date, format);
+  out = writeField(writeSeparator(out, format), record.departure, format);
+  out = writeField(writeSeparator(out, format), record.arrival, format);
+  out = writeDecimal(writeSeparator(out, format), record.cost);
+  out =
+      writeName(writeSeparator(out, format), lists.paymentList, lists.payments, record.paymentKey);
+  out = writeDecimal(writeSeparator(out, format), record.duration);
+  out = writeField(writeSeparator(out, format), record.remarks, format);
+  out = writeDecimal(writeSeparator(out, format), record.roundTrip);
+  out = writeDecimal(writeSeparator(out, format), record.settled);
+  *out++ = '\r';
+  *out++ = '\n';
+  output->length = static_cast<std::size_t>(out - output->bytes);
 }
 
 bool flushCsvOutput(CsvOutput* output) {

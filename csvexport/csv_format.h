@@ -1,14 +1,23 @@
-// The CSV file: Shift_JIS bytes, CR LF line ends, nothing quoted.
+// The CSV file, in one of two formats. Both have the same header, the same
+// rows in the same order and the same content:
 //
 //   header  分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済
 //   row     category,means, date, departure, arrival, cost, payment,
 //           duration, remarks, roundTrip, settled
 //
-// Column 1 has no separator, column 2 a bare ",", every later column ", ".
-// A key without a name is written as "-----" after its separator. Texts and
-// names are copied byte for byte except that every line feed becomes
-// CR LF; a carriage return alone stays as it is. Numbers are signed
-// decimals.
+// A key without a name is written as "-----"; numbers are signed decimals.
+// Lines end with CR LF.
+//
+// classic (Shift_JIS, the default): no byte-order mark; column 1 has no
+// separator, column 2 a bare ",", every later column ", " (the header has
+// bare commas). Texts and names are copied byte for byte, except that every
+// line feed becomes CR LF; a carriage return alone stays as it is. Nothing
+// is quoted.
+//
+// UTF-8: a byte-order mark (EF BB BF), then every column after a bare ",".
+// Texts and names are decoded as code page 932. A field holding a comma, a
+// double quote, a CR or an LF is put in double quotes, each double quote
+// inside doubled; its line breaks stay as stored.
 
 #ifndef TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_
 #define TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_
@@ -20,18 +29,36 @@
 #include "csvexport/trip_record.h"
 #include "palmdb/lookup_list.h"
 
+enum class CsvFormat { shiftJis, utf8 };
+
+// The most bytes one text of `length` bytes can take in the file: three for
+// each byte (a byte decoded to U+FFFD; a line feed as CR LF takes two) and
+// two quotes.
+constexpr std::size_t fieldCapacity(std::size_t length) { return 3 * length + 2; }
+
+// The longest row: every text at full length, the separators, four numbers
+// of 11 characters ("-2147483648") and the line end.
+constexpr std::size_t kRowCapacity =
+    3 * fieldCapacity(kNameCapacity - 1) + fieldCapacity(kDateCapacity - 1) +
+    3 * fieldCapacity(kTripTextCapacity - 1) + 1 + 9 * 2 + 4 * 11 + 2;
+
+// One list's names as they go into the file, each prepared once when the
+// list is loaded: `bytes[slot]` holds what follows the column's separator.
+constexpr std::size_t kPreparedNameCapacity = fieldCapacity(kNameCapacity - 1);
+struct PreparedNames {
+  std::uint16_t lengths[kLookupSlots];
+  char bytes[kLookupSlots][kPreparedNameCapacity];
+};
+
+// The three lists and their names in the file's format.
 struct ReferenceLists {
   LookupList meansList;
   LookupList paymentList;
   LookupList categoryList;
+  PreparedNames means;
+  PreparedNames payments;
+  PreparedNames categories;
 };
-
-// The longest row: every text at full length and made of line feeds (each
-// written as two bytes), the separators, four numbers of 11 characters
-// ("-2147483648") and the line end.
-constexpr std::size_t kRowCapacity =
-    2 * (3 * (kNameCapacity - 1) + (kDateCapacity - 1) + 3 * (kTripTextCapacity - 1)) + 1 + 9 * 2 +
-    4 * 11 + 2;
 
 // Rows are formatted straight into this buffer and reach the file in
 // blocks of up to this size.
@@ -41,25 +68,31 @@ static_assert(kCsvBufferSize >= 2 * kRowCapacity, "a row always fits after a flu
 // The CSV file and the bytes not yet written to it.
 struct CsvOutput {
   std::FILE* file;
+  CsvFormat format;
   std::size_t length;
   bool writeFailed;
   char bytes[kCsvBufferSize];
 };
 
 // Starts an empty buffer in front of `file`.
-void startCsvOutput(CsvOutput* output, std::FILE* file);
+void startCsvOutput(CsvOutput* output, std::FILE* file, CsvFormat format);
 
-// Appends `text` up to its zero byte, each line feed as CR LF.
-void appendText(CsvOutput* output, const char* text);
+// Appends one text field as the output's format writes it.
+void appendText(CsvOutput* output, TextView text);
 
 // Appends `value` in signed decimal: a minus sign if negative, no padding.
 void appendDecimal(CsvOutput* output, std::int32_t value);
 
-// Appends the header line.
+// Appends the header line (after the byte-order mark in UTF-8).
 void appendCsvHeader(CsvOutput* output);
 
-// Appends the row of `record`, keys resolved through `lists`, line end
-// included; writes out what is buffered first when the row might not fit.
+// Prepares the names of the first `kLookupSlots` slots of each list in
+// `lists` for `format`.
+void prepareNames(ReferenceLists* lists, CsvFormat format);
+
+// Appends the row of `record`, keys resolved through `lists` (prepared for
+// the output's format), line end included; writes out what is buffered
+// first when the row might not fit.
 void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists);
 
 // Writes out what is buffered. Returns false if this or any earlier write

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "tools/shift_jis.h"
@@ -13,7 +14,9 @@ namespace {
 // A buffer with no file behind it: nothing a test appends fills it.
 class Output {
  public:
-  Output() { startCsvOutput(&output_, nullptr); }
+  explicit Output(CsvFormat format = CsvFormat::shiftJis) {
+    startCsvOutput(&output_, nullptr, format);
+  }
   CsvOutput* operator->() { return &output_; }
   CsvOutput* get() { return &output_; }
   std::string text() const { return std::string(output_.bytes, output_.length); }
@@ -33,9 +36,7 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
   indexLookupList(list);
 }
 
-void setText(char* destination, const std::string& value) {
-  std::strcpy(destination, value.c_str());
-}
+TextView view(const std::string& text) { return {text.data(), text.size()}; }
 
 TEST(AppendDecimalTest, SignedDecimalWithoutPadding) {
   const std::pair<std::int32_t, const char*> cases[] = {
@@ -71,9 +72,43 @@ TEST(AppendTextTest, EveryLineFeedBecomesCrLfAndNothingElseChanges) {
   };
   for (const auto& c : cases) {
     Output output;
-    appendText(output.get(), c.first);
+    appendText(output.get(), view(c.first));
     EXPECT_EQ(output.text(), c.second) << c.first;
   }
+}
+
+TEST(AppendTextTest, Utf8FieldsAreDecodedAndQuotedWhereTheyMustBe) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"plain", "plain"},
+      {"a,b", "\"a,b\""},
+      {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"\"\"\"", "\"\"\"\"\"\"\"\""},
+      {"cr\ronly", "\"cr\ronly\""},
+      {"a\nb", "\"a\nb\""},
+      {"crlf\r\n", "\"crlf\r\n\""},
+      {"semi;colon and blank", "semi;colon and blank"},
+      {sjis("表,ソ"), "\"表,ソ\""},
+      // A lead byte right before a quote is one byte alone: U+FFFD.
+      {"\x81\"", "\"\xEF\xBF\xBD\"\"\""},
+      {"\x81", "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    Output output(CsvFormat::utf8);
+    appendText(output.get(), view(c.first));
+    EXPECT_EQ(output.text(), c.second) << c.first;
+  }
+}
+
+TEST(AppendCsvHeaderTest, SameHeaderInBothFormats) {
+  Output classic;
+  appendCsvHeader(classic.get());
+  EXPECT_EQ(classic.text(),
+            sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n");
+  Output utf8(CsvFormat::utf8);
+  appendCsvHeader(utf8.get());
+  EXPECT_EQ(utf8.text(),
+            "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n");
 }
 
 class FormatTripRowTest : public testing::Test {
@@ -84,24 +119,32 @@ class FormatTripRowTest : public testing::Test {
     setList(&lists_.categoryList, {{100, sjis("出張")}, {101, ""}});
     trip_ = {};
     trip_.skippedValue = 987654;
-    setText(trip_.date, "2026/12/01");
-    setText(trip_.departure, sjis("東京"));
-    setText(trip_.arrival, sjis("大阪"));
+    setText(&trip_.date, "2026/12/01");
+    setText(&trip_.departure, sjis("東京"));
+    setText(&trip_.arrival, sjis("大阪"));
     trip_.cost = 13870;
     trip_.duration = -1;
-    setText(trip_.remarks, "a,b");
+    setText(&trip_.remarks, "a,b");
     trip_.roundTrip = 1;
     trip_.settled = 0;
   }
 
-  std::string format() {
-    Output output;
+  // Keeps the text for as long as the test runs; the record views it.
+  void setText(TextView* field, const std::string& value) {
+    texts_.push_back(value);
+    *field = view(texts_.back());
+  }
+
+  std::string format(CsvFormat format = CsvFormat::shiftJis) {
+    prepareNames(&lists_, format);
+    Output output(format);
     appendTripRow(output.get(), trip_, lists_);
     return output.text();
   }
 
   ReferenceLists lists_;
   TripRecord trip_;
+  std::deque<std::string> texts_;
 };
 
 TEST_F(FormatTripRowTest, NamesFoundForAllThreeKeys) {
@@ -128,10 +171,10 @@ TEST_F(FormatTripRowTest, EmptyNameFoundLeavesOnlyTheSeparator) {
 TEST_F(FormatTripRowTest, LineFeedsInsideTextsSplitTheRowWithCrLf) {
   setList(&lists_.categoryList, {{5, "x\ny"}});
   trip_.categoryKey = 5;
-  setText(trip_.date, "");
-  setText(trip_.departure, "");
-  setText(trip_.arrival, "");
-  setText(trip_.remarks, sjis("一行目\n二行目\r\n"));
+  setText(&trip_.date, "");
+  setText(&trip_.departure, "");
+  setText(&trip_.arrival, "");
+  setText(&trip_.remarks, sjis("一行目\n二行目\r\n"));
   EXPECT_EQ(format(), "x\r\ny,-----, , , , 13870, -----, -1, " + sjis("一行目\r\n二行目\r\r\n") +
                           ", 1, 0\r\n");
 }
@@ -143,14 +186,45 @@ TEST_F(FormatTripRowTest, LongestRowFitsTheBuffer) {
   setList(&lists_.paymentList, {{1, name}});
   setList(&lists_.categoryList, {{1, name}});
   trip_.meansKey = trip_.paymentKey = trip_.categoryKey = 1;
-  setText(trip_.date, std::string(kDateCapacity - 1, '\n'));
-  for (char* field : {trip_.departure, trip_.arrival, trip_.remarks}) {
+  setText(&trip_.date, std::string(kDateCapacity - 1, '\n'));
+  for (TextView* field : {&trip_.departure, &trip_.arrival, &trip_.remarks}) {
     setText(field, std::string(kTripTextCapacity - 1, '\n'));
   }
   trip_.cost = trip_.duration = trip_.roundTrip = trip_.settled = INT32_MIN;
   const std::string row = format();
-  EXPECT_EQ(row.size(), kRowCapacity);
   EXPECT_EQ(row.substr(row.size() - 13), "-2147483648\r\n");
+  EXPECT_LE(row.size(), kRowCapacity);
+  // In UTF-8 the longest is made of bytes that each become U+FFFD.
+  const std::string lone(kNameCapacity - 1, '\xFF');
+  setList(&lists_.meansList, {{1, lone}});
+  setList(&lists_.paymentList, {{1, lone}});
+  setList(&lists_.categoryList, {{1, lone}});
+  setText(&trip_.date, std::string(kDateCapacity - 2, '\xFF') + ",");
+  for (TextView* field : {&trip_.departure, &trip_.arrival, &trip_.remarks}) {
+    setText(field, std::string(kTripTextCapacity - 2, '\xFF') + "\"");
+  }
+  const std::string utf8 = format(CsvFormat::utf8);
+  EXPECT_EQ(utf8.substr(utf8.size() - 13), "-2147483648\r\n");
+  EXPECT_LE(utf8.size(), kRowCapacity);
+  EXPECT_GE(utf8.size(), kRowCapacity - 20);
+}
+
+TEST_F(FormatTripRowTest, Utf8RowsHaveBareCommasAndQuotedFields) {
+  setList(&lists_.meansList, {{1, sjis("新幹線")}, {2, ""}});
+  setList(&lists_.paymentList, {{10, "IC,card"}});
+  setList(&lists_.categoryList, {{100, "a\nb"}});
+  trip_.categoryKey = 100;
+  trip_.meansKey = 1;
+  trip_.paymentKey = 10;
+  setText(&trip_.remarks, sjis("会議\r\n\"資料\""));
+  EXPECT_EQ(
+      format(CsvFormat::utf8),
+      "\"a\nb\",新幹線,2026/12/01,東京,大阪,13870,\"IC,card\",-1,\"会議\r\n\"\"資料\"\"\",1,0\r\n");
+  trip_.categoryKey = 0;
+  trip_.meansKey = 2;
+  trip_.paymentKey = 11;
+  EXPECT_EQ(format(CsvFormat::utf8),
+            "-----,,2026/12/01,東京,大阪,13870,-----,-1,\"会議\r\n\"\"資料\"\"\",1,0\r\n");
 }
 
 }  // namespace

@@ -337,6 +337,11 @@ TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(readFileBytes(folder.file("examples.csv")),
             readFileBytes(EXAMPLES_DIR "/expected.csv"));
+  const Outcome utf8 = convertIn(
+      folder, {"-i:" EXAMPLES_DIR, "-o:" + folder.file("examples-utf8.csv"), "-f:utf8"});
+  EXPECT_EQ(utf8.exitStatus, 0);
+  EXPECT_EQ(readFileBytes(folder.file("examples-utf8.csv")),
+            readFileBytes(EXAMPLES_DIR "/expected-utf8.csv"));
 }
 
 TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {

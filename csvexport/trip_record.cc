@@ -14,18 +14,18 @@ DatabaseStatus readTripRecord(DatabaseFile* database, std::int32_t offset, TripR
   auto number = [&](std::int32_t* value) {
     if (status == DatabaseStatus::ok) status = readNumber(&reader, value);
   };
-  auto text = [&](char* destination, std::size_t capacity) {
-    if (status == DatabaseStatus::ok) status = readText(&reader, destination, capacity);
+  auto text = [&](TextView* value, std::size_t capacity) {
+    if (status == DatabaseStatus::ok) status = readText(&reader, capacity, value);
   };
   number(&record->skippedValue);
   number(&record->meansKey);
   number(&record->paymentKey);
-  text(record->date, sizeof record->date);
-  text(record->departure, sizeof record->departure);
-  text(record->arrival, sizeof record->arrival);
+  text(&record->date, kDateCapacity);
+  text(&record->departure, kTripTextCapacity);
+  text(&record->arrival, kTripTextCapacity);
   number(&record->cost);
   number(&record->duration);
-  text(record->remarks, sizeof record->remarks);
+  text(&record->remarks, kTripTextCapacity);
   number(&record->roundTrip);
   number(&record->settled);
   number(&record->categoryKey);

@@ -28,23 +28,26 @@ constexpr std::size_t kDateCapacity = 12;
 constexpr std::size_t kTripTextCapacity = 100;
 constexpr int kTripRecordCapacity = kRecordOffsetCapacity;
 
+// The texts point into the database's read window: a record is written
+// out before the next one is read.
 struct TripRecord {
   std::int32_t skippedValue;
   std::int32_t meansKey;
   std::int32_t paymentKey;
-  char date[kDateCapacity];
-  char departure[kTripTextCapacity];
-  char arrival[kTripTextCapacity];
+  TextView date;
+  TextView departure;
+  TextView arrival;
   std::int32_t cost;
   std::int32_t duration;
-  char remarks[kTripTextCapacity];
+  TextView remarks;
   std::int32_t roundTrip;
   std::int32_t settled;
   std::int32_t categoryKey;
 };
 
-// Reads the trip record at `offset`. Returns ok, or why the database is
-// refused: the checks run in field order and the first that fails decides.
+// Reads the trip record at `offset`; its texts stay valid until `database`
+// is read again. Returns ok, or why the database is refused: the checks run
+// in field order and the first that fails decides.
 DatabaseStatus readTripRecord(DatabaseFile* database, std::int32_t offset, TripRecord* record);
 
 #endif  // TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_

@@ -18,9 +18,12 @@ DatabaseStatus readReferenceRecord(DatabaseFile* database, std::int32_t offset, 
   RecordReader reader;
   DatabaseStatus status = loadRecord(database, offset, kReferenceRecordCapacity, &reader);
   std::int32_t unused = 0;
+  TextView text = {"", 0};
   if (status == DatabaseStatus::ok) status = readNumber(&reader, &unused);
   if (status == DatabaseStatus::ok) status = readNumber(&reader, key);
-  if (status == DatabaseStatus::ok) status = readText(&reader, name, kNameCapacity);
+  if (status == DatabaseStatus::ok) status = readText(&reader, kNameCapacity, &text);
+  std::memcpy(name, text.bytes, text.length);
+  name[text.length] = '\0';
   return status;
 }
 
@@ -65,10 +68,15 @@ void indexLookupList(LookupList* list) {
   }
 }
 
-const char* lookupName(const LookupList& list, std::int32_t key) {
+int lookupSlot(const LookupList& list, std::int32_t key) {
   for (unsigned bucket = bucketOf(key); list.index[bucket] != 0; bucket = nextBucket(bucket)) {
     const int slot = list.index[bucket] - 1;
-    if (list.keys[slot] == key) return list.names[slot];
+    if (list.keys[slot] == key) return slot;
   }
-  return nullptr;
+  return -1;
+}
+
+const char* lookupName(const LookupList& list, std::int32_t key) {
+  const int slot = lookupSlot(list, key);
+  return slot < 0 ? nullptr : list.names[slot];
 }

@@ -44,8 +44,11 @@ DatabaseStatus loadLookupList(const char* path, LookupList* list);
 // mark included. loadLookupList does this itself.
 void indexLookupList(LookupList* list);
 
-// The name of the first slot holding `key`, or nullptr when the end mark
-// comes first (always so for key 0).
+// The first slot holding `key`, or -1 when the end mark comes first
+// (always so for key 0).
+int lookupSlot(const LookupList& list, std::int32_t key);
+
+// The name in that slot, or nullptr.
 const char* lookupName(const LookupList& list, std::int32_t key);
 
 #endif  // TAVIK2CSV_PALMDB_LOOKUP_LIST_H_

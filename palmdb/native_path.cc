@@ -5,6 +5,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <dirent.h>
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -101,6 +102,8 @@ bool writtenFileName(const char* path, char* name, std::size_t capacity) {
   return written > 0;
 }
 
+bool findNameIgnoringCase(const char*, const char*, char*, std::size_t) { return false; }
+
 #else
 
 const PathSyntax kNativePaths = kPosixPaths;
@@ -147,6 +150,20 @@ bool writtenFileName(const char* path, char* name, std::size_t capacity) {
     std::memcpy(current + folderLength, target, static_cast<std::size_t>(length) + 1);
   }
   return false;
+}
+
+bool findNameIgnoringCase(const char* folder, const char* name, char* found, std::size_t capacity) {
+  DIR* entries = opendir(folder[0] == '\0' ? "." : folder);
+  if (entries == nullptr) return false;
+  int matches = 0;
+  while (const dirent* entry = readdir(entries)) {
+    if (equalsIgnoringAsciiCase(entry->d_name, std::strlen(entry->d_name), name) &&
+        ++matches == 1 && !copyText(entry->d_name, std::strlen(entry->d_name), found, capacity)) {
+      matches = 2;
+    }
+  }
+  closedir(entries);
+  return matches == 1;
 }
 
 #endif

@@ -58,4 +58,11 @@ FileLookup identifyFile(const char* path, FileIdentity* identity);
 // links, or a path longer than the system takes.
 bool writtenFileName(const char* path, char* name, std::size_t capacity);
 
+// The name of the one entry in `folder` ("" for the current one) whose name
+// is `name` but for the letter case of A-Z, copied into `found` of
+// `capacity` bytes. Returns false when there is none, or more than one, or
+// the folder cannot be listed. On Windows, whose file systems ignore letter
+// case themselves, there is never one to find.
+bool findNameIgnoringCase(const char* folder, const char* name, char* found, std::size_t capacity);
+
 #endif  // TAVIK2CSV_PALMDB_NATIVE_PATH_H_

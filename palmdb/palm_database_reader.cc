@@ -60,18 +60,18 @@ DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value) {
   return DatabaseStatus::ok;
 }
 
-DatabaseStatus readText(RecordReader* reader, char* destination, std::size_t capacity) {
-  destination[0] = '\0';
+DatabaseStatus readText(RecordReader* reader, std::size_t capacity, TextView* text) {
+  text->bytes = "";
+  text->length = 0;
   const std::size_t available = reader->size - reader->position;
   const std::size_t scanned = available < capacity ? available : capacity;
-  const unsigned char* start = reader->bytes + reader->position;
+  const char* start = reinterpret_cast<const char*>(reader->bytes + reader->position);
   const void* zero = std::memchr(start, 0, scanned);
   if (zero == nullptr) {
     return scanned == capacity ? DatabaseStatus::textTooLong : DatabaseStatus::unreadable;
   }
-  const std::size_t length =
-      static_cast<std::size_t>(static_cast<const unsigned char*>(zero) - start) + 1;
-  std::memcpy(destination, start, length);
-  reader->position += length;
+  text->bytes = start;
+  text->length = static_cast<std::size_t>(static_cast<const char*>(zero) - start);
+  reader->position += text->length + 1;
   return DatabaseStatus::ok;
 }

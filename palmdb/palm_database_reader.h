@@ -13,8 +13,8 @@
 // other from its offset. Two field encodings make up every record:
 //
 //   number  4 bytes, big-endian, taken as a signed 32-bit integer
-//   text    bytes up to and including the first zero byte, copied as they
-//           are (Shift_JIS, never converted)
+//   text    bytes up to and including the first zero byte (Shift_JIS, never
+//           converted)
 //
 // Damaged files are refused, never guessed at: a file that ends early, a
 // record list longer than its reader's capacity, and a text that does not
@@ -76,10 +76,17 @@ DatabaseStatus loadRecord(DatabaseFile* database, std::int32_t offset, std::size
 // Reads one number. Refuses a record that ends within it (unreadable).
 DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value);
 
-// Copies one text, its zero byte included, into `destination` of
-// `capacity` bytes. Refuses a text whose zero byte is not among its first
-// `capacity` bytes (textTooLong) and one cut off by the end of the file
-// (unreadable). `destination` holds a zero-terminated text even then.
-DatabaseStatus readText(RecordReader* reader, char* destination, std::size_t capacity);
+// A text inside a record, without its zero byte; valid as long as the
+// record's bytes are.
+struct TextView {
+  const char* bytes;
+  std::size_t length;
+};
+
+// Reads one text and moves past its zero byte. Refuses a text whose zero
+// byte is not among its first `capacity` bytes (textTooLong), so at most
+// `capacity` - 1 bytes long, and one cut off by the end of the file
+// (unreadable); `text` is then empty.
+DatabaseStatus readText(RecordReader* reader, std::size_t capacity, TextView* text);
 
 #endif  // TAVIK2CSV_PALMDB_PALM_DATABASE_READER_H_

@@ -113,6 +113,8 @@ TEST_F(PalmDatabaseReaderTest, LoadRecordRefusesOffsetsOutsideTheFile) {
   EXPECT_EQ(reader.size, 16u);
 }
 
+std::string viewed(const TextView& text) { return std::string(text.bytes, text.length); }
+
 // A reader over `bytes` as though they were the rest of the file.
 RecordReader readerOver(const std::string& bytes) {
   return {reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0};
@@ -123,34 +125,35 @@ TEST(RecordFieldTest, ReadsNumbersAndTextsOneAfterTheOther) {
                             zeroTerminated("\x93\x8C\x8B\x9E") + bigEndian32(0xFFFFFFFF);
   RecordReader reader = readerOver(bytes);
   std::int32_t number = 0;
-  char text[100];
+  TextView text;
   ASSERT_EQ(readNumber(&reader, &number), DatabaseStatus::ok);
   EXPECT_EQ(number, 7);
-  ASSERT_EQ(readText(&reader, text, sizeof text), DatabaseStatus::ok);
-  EXPECT_STREQ(text, "");
+  ASSERT_EQ(readText(&reader, 100, &text), DatabaseStatus::ok);
+  EXPECT_EQ(viewed(text), "");
   EXPECT_EQ(reader.position, 5u);  // the empty text is its zero byte
-  ASSERT_EQ(readText(&reader, text, sizeof text), DatabaseStatus::ok);
-  EXPECT_STREQ(text, "\x93\x8C\x8B\x9E");
+  ASSERT_EQ(readText(&reader, 100, &text), DatabaseStatus::ok);
+  EXPECT_EQ(viewed(text), "\x93\x8C\x8B\x9E");
+  EXPECT_EQ(text.bytes, bytes.data() + 5);  // not copied
   ASSERT_EQ(readNumber(&reader, &number), DatabaseStatus::ok);
   EXPECT_EQ(number, -1);
   EXPECT_EQ(reader.position, bytes.size());
 }
 
 TEST(RecordFieldTest, TextMustEndWithinItsCapacity) {
-  char text[12];
+  TextView text;
   const std::string longest = std::string(11, '9') + '\0';
   RecordReader reader = readerOver(longest);
-  EXPECT_EQ(readText(&reader, text, sizeof text), DatabaseStatus::ok);
-  EXPECT_EQ(std::string(text), std::string(11, '9'));
+  EXPECT_EQ(readText(&reader, 12, &text), DatabaseStatus::ok);
+  EXPECT_EQ(viewed(text), std::string(11, '9'));
 
   const std::string tooLong = std::string(12, '9') + '\0';
   reader = readerOver(tooLong);
-  EXPECT_EQ(readText(&reader, text, sizeof text), DatabaseStatus::textTooLong);
-  EXPECT_STREQ(text, "");
+  EXPECT_EQ(readText(&reader, 12, &text), DatabaseStatus::textTooLong);
+  EXPECT_EQ(viewed(text), "");
 }
 
 TEST(RecordFieldTest, RefusesFieldsCutOffByTheEndOfTheFile) {
-  char text[100];
+  TextView text;
   std::int32_t number = 5;
   for (std::size_t length = 0; length < 4; ++length) {
     const std::string bytes(length, '\x01');
@@ -160,10 +163,10 @@ TEST(RecordFieldTest, RefusesFieldsCutOffByTheEndOfTheFile) {
   }
   const std::string unterminated = "abc";
   RecordReader reader = readerOver(unterminated);
-  EXPECT_EQ(readText(&reader, text, sizeof text), DatabaseStatus::unreadable);
+  EXPECT_EQ(readText(&reader, 100, &text), DatabaseStatus::unreadable);
   const std::string nothing;
   reader = readerOver(nothing);
-  EXPECT_EQ(readText(&reader, text, sizeof text), DatabaseStatus::unreadable);
+  EXPECT_EQ(readText(&reader, 100, &text), DatabaseStatus::unreadable);
 }
 
 TEST(DatabaseFileTest, OnlyRegularFilesOpen) {

@@ -88,9 +88,14 @@ TEST(PathSyntaxTest, WindowsStoresANameWithoutTrailingDotsBlanksOrStream) {
     std::size_t windows;
   };
   const Case cases[] = {
-      {"TavikDB.PDB", 11, 11},   {"TavikDB.PDB.", 12, 11},      {"TavikDB.PDB ", 12, 11},
-      {"TavikDB.PDB. .", 14, 11}, {"TavikDB.PDB:s", 13, 11},    {"TavikDB.PDB::$DATA", 18, 11},
-      {"...", 3, 0},              {"\x95\x5C.", 3, 2},
+      {"TavikDB.PDB", 11, 11},
+      {"TavikDB.PDB.", 12, 11},
+      {"TavikDB.PDB ", 12, 11},
+      {"TavikDB.PDB. .", 14, 11},
+      {"TavikDB.PDB:s", 13, 11},
+      {"TavikDB.PDB::$DATA", 18, 11},
+      {"...", 3, 0},
+      {"\x95\x5C.", 3, 2},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(storedNameLength(c.name, kPosixPaths), c.posix) << c.name;
