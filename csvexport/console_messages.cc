@@ -1,5 +1,9 @@
 #include "csvexport/console_messages.h"
 
+#include <cstring>
+
+#include "csvexport/console_text.h"
+
 namespace {
 
 // Each double-byte character is written as its two escaped bytes.
@@ -47,13 +51,26 @@ const char* databaseFailureSuffix(DatabaseStatus status) {
 
 }  // namespace
 
-void printCannotCreate(std::FILE* console) { std::fputs(kCannotCreate, console); }
+void printCannotCreate(std::FILE* console) {
+  writeConsoleMessage(console, kCannotCreate, sizeof kCannotCreate - 1);
+}
 
-void printCannotWrite(std::FILE* console) { std::fputs(kCannotWrite, console); }
+void printCannotWrite(std::FILE* console) {
+  writeConsoleMessage(console, kCannotWrite, sizeof kCannotWrite - 1);
+}
 
-void printSuccess(std::FILE* console) { std::fputs(kSuccess, console); }
+void printSuccess(std::FILE* console) {
+  writeConsoleMessage(console, kSuccess, sizeof kSuccess - 1);
+}
 
 void printDatabaseFailure(std::FILE* console, const char* fileName, DatabaseStatus status) {
-  std::fputs(fileName, console);
-  std::fputs(databaseFailureSuffix(status), console);
+  // One message, so one write: the name and its suffix together.
+  char message[128];
+  const char* suffix = databaseFailureSuffix(status);
+  const std::size_t nameLength = std::strlen(fileName);
+  const std::size_t suffixLength = std::strlen(suffix);
+  if (nameLength + suffixLength > sizeof message) return;
+  std::memcpy(message, fileName, nameLength);
+  std::memcpy(message + nameLength, suffix, suffixLength);
+  writeConsoleMessage(console, message, nameLength + suffixLength);
 }

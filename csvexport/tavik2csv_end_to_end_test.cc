@@ -2,7 +2,10 @@
 // compares every byte it writes to the CSV file and to the console.
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -100,6 +103,52 @@ TEST(EndToEndTest, ConvertsTheCurrentFolderIntoTavikCsv) {
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n");
   EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kSmallSetCsv);
+}
+
+// Runs the program with `lang` as its locale and a pseudo-terminal in raw
+// mode as its standard output; returns what the terminal shows.
+std::string shownOnTerminal(const ScratchFolder& folder, const std::string& lang) {
+  int terminal = -1;
+  int program = -1;
+  if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) return "<no terminal>";
+  termios mode;
+  tcgetattr(program, &mode);
+  cfmakeraw(&mode);
+  tcsetattr(program, TCSANOW, &mode);
+  const std::string command = "cd '" + folder.path() + "' && LC_ALL= LC_CTYPE= LANG=" + lang +
+                              " exec " + programUnderTest() + " < /dev/null";
+  const pid_t child = fork();
+  if (child == 0) {
+    dup2(program, 1);
+    close(terminal);
+    close(program);
+    execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(program);
+  std::string shown;
+  char buffer[512];
+  ssize_t length;
+  while ((length = read(terminal, buffer, sizeof buffer)) > 0) shown.append(buffer, length);
+  close(terminal);
+  waitpid(child, nullptr, 0);
+  return shown;
+}
+
+TEST(EndToEndTest, MessagesAreTextOnAUtf8TerminalAndBytesElsewhere) {
+  if (std::getenv("TAVIK2CSV_RUNNER") != nullptr) GTEST_SKIP() << "a terminal of its own";
+  ScratchFolder folder;
+  writeSmallSet(folder);
+  EXPECT_EQ(shownOnTerminal(folder, "ja_JP.UTF-8"), "成功しました。\r\n");
+  EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("成功しました。") + "\r\n");
+  std::filesystem::remove(folder.file("TavikCat.PDB"));
+  EXPECT_EQ(shownOnTerminal(folder, "C.UTF-8"), "TavikCat.PDB を開けません。");
+  // Through a pipe the bytes stay Shift_JIS, whatever the locale.
+  for (const char* lang : {"C.UTF-8", "C"}) {
+    const Outcome outcome =
+        runIn(folder, std::string("{ LANG=") + lang + " " + programUnderTest() + " | cat; }", {});
+    EXPECT_EQ(outcome.console, sjis("TavikCat.PDB を開けません。")) << lang;
+  }
 }
 
 TEST(EndToEndTest, IgnoresArgumentsThatAreNotExactlyOptions) {
@@ -337,8 +386,8 @@ TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(readFileBytes(folder.file("examples.csv")),
             readFileBytes(EXAMPLES_DIR "/expected.csv"));
-  const Outcome utf8 = convertIn(
-      folder, {"-i:" EXAMPLES_DIR, "-o:" + folder.file("examples-utf8.csv"), "-f:utf8"});
+  const Outcome utf8 =
+      convertIn(folder, {"-i:" EXAMPLES_DIR, "-o:" + folder.file("examples-utf8.csv"), "-f:utf8"});
   EXPECT_EQ(utf8.exitStatus, 0);
   EXPECT_EQ(readFileBytes(folder.file("examples-utf8.csv")),
             readFileBytes(EXAMPLES_DIR "/expected-utf8.csv"));
