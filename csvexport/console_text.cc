@@ -61,6 +61,9 @@ bool localeIsUtf8(const char* codeset, const char* lcAll, const char* lcCtype, c
 }
 
 ConsoleForm consoleFormOf(std::FILE* console) {
+#ifdef __EMSCRIPTEN__
+  static_cast<void>(console);
+#endif
 #ifdef _WIN32
   DWORD mode = 0;
   if (GetConsoleMode(consoleHandle(console), &mode) != 0) return ConsoleForm::windowsConsole;

@@ -27,6 +27,7 @@ struct Conversion {
   ReferenceLists lists;
   DatabaseFile trips;
   RecordOffsetList tripOffsets;
+  TripLayout tripLayouts[kTripRecordCapacity];
   CsvOutput output;
 };
 
@@ -78,20 +79,20 @@ DatabaseStatus checkTrips(Conversion* run) {
     return DatabaseStatus::cannotOpen;
   }
   DatabaseStatus status = readRecordOffsets(&run->trips, kTripRecordCapacity, &run->tripOffsets);
-  TripRecord trip;
   for (int i = 0; status == DatabaseStatus::ok && i < run->tripOffsets.count; ++i) {
-    status = readTripRecord(&run->trips, run->tripOffsets.offsets[i], &trip);
+    status = checkTripRecord(&run->trips, run->tripOffsets.offsets[i], &run->tripLayouts[i]);
   }
   return status;
 }
 
-// Reads the records again, each written out straight from the bytes just
+// Views the records again, each written out straight from the bytes just
 // read. A record can only fail here if the file changed since it was
 // checked.
 DatabaseStatus writeTrips(Conversion* run) {
   TripRecord trip;
   for (int i = 0; i < run->tripOffsets.count; ++i) {
-    const DatabaseStatus status = readTripRecord(&run->trips, run->tripOffsets.offsets[i], &trip);
+    const DatabaseStatus status =
+        viewTripRecord(&run->trips, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
     if (status != DatabaseStatus::ok) return status;
     appendTripRow(&run->output, trip, run->lists);
   }

@@ -37,12 +37,15 @@ constexpr unsigned kCp932TrailCount = 0xFC - 0x40 + 1;
 // Bytes that begin at least one double-byte character.
 constexpr std::size_t kCp932LeadCount = 55;
 
+// Characters as their UTF-8 bytes: three bytes (a two-byte character padded
+// with a zero) and then how many of them count; all zeros for none.
+
 // For each byte 0x80-0xFF, the character it is on its own; U+FFFD for a
 // byte that is not one (every lead byte among them).
-extern const std::uint16_t kCp932ByteAlone[128];
+extern const std::uint8_t kCp932ByteAlone[128][4];
 // For each byte, 1 + its row in kCp932Pairs if it is a lead byte, else 0.
 extern const std::uint8_t kCp932LeadRow[256];
-// For each lead byte and trail byte, the character of the pair; 0 for none.
-extern const std::uint16_t kCp932Pairs[kCp932LeadCount][kCp932TrailCount];
+// For each lead byte and trail byte, the character of the pair.
+extern const std::uint8_t kCp932Pairs[kCp932LeadCount][kCp932TrailCount][4];
 
 #endif  // TAVIK2CSV_CSVEXPORT_CP932_H_

@@ -1,6 +1,7 @@
 #include "csvexport/csv_format.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "csvexport/cp932.h"
 
@@ -40,10 +41,15 @@ char* writeClassicText(char* out, const char* bytes, std::size_t length) {
 
 // Whether a field must be quoted. None of these bytes can be the second
 // byte of a double-byte character (0x40 and above), so the raw bytes tell.
+// A text is followed by its zero byte, so one vectorised strcspn looks for
+// all four at once; only a zero byte inside the text would stop it early.
 bool needsQuotes(const char* bytes, std::size_t length) {
-  for (std::size_t i = 0; i < length; ++i) {
-    const char byte = bytes[i];
-    if (byte == ',' || byte == '"' || byte == '\r' || byte == '\n') return true;
+  static constexpr char kSpecials[] = ",\"\r\n";
+  const std::size_t plain = std::strcspn(bytes, kSpecials);
+  if (plain >= length) return false;
+  if (bytes[plain] != '\0') return true;
+  for (const char special : {',', '"', '\n', '\r'}) {
+    if (std::memchr(bytes, special, length) != nullptr) return true;
   }
   return false;
 }
@@ -89,8 +95,12 @@ char* writeDecimal(char* out, std::int32_t value) {
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
       "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
       "8081828384858687888990919293949596979899";
-  char digits[11];
-  std::size_t start = sizeof digits;
+  // The digits end at 11, the most a number takes; eleven bytes are copied
+  // from the first whatever the count, which a row's room always allows
+  // and a call to copy a count of bytes would cost more than.
+  constexpr std::size_t kMostCharacters = 11;
+  char digits[2 * kMostCharacters] = {};
+  std::size_t start = kMostCharacters;
   // Work on the magnitude as unsigned so that the most negative value has one.
   std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
@@ -107,24 +117,27 @@ char* writeDecimal(char* out, std::int32_t value) {
     digits[--start] = static_cast<char>('0' + magnitude);
   }
   if (value < 0) digits[--start] = '-';
-  return writeBytes(out, digits + start, sizeof digits - start);
+  std::memcpy(out, digits + start, kMostCharacters);
+  return out + (kMostCharacters - start);
 }
 
 char* writeName(char* out, const LookupList& list, const PreparedNames& names, std::int32_t key) {
   const int slot = lookupSlot(list, key);
   if (slot < 0) return writeBytes(out, kNoMatchText, sizeof kNoMatchText - 1);
-  return writeBytes(out, names.bytes[slot], names.lengths[slot]);
+  return writeBytes(out, names.bytes + names.starts[slot], names.lengths[slot]);
 }
 
 void prepareList(const LookupList& list, CsvFormat format, PreparedNames* names) {
+  char* out = names->bytes;
   for (int slot = 0; slot < kLookupSlots && list.keys[slot] != 0; ++slot) {
     const char* name = list.names[slot];
     const void* zero = std::memchr(name, 0, kNameCapacity);
     const std::size_t length =
         zero == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(zero) - name);
-    char* const start = names->bytes[slot];
-    names->lengths[slot] =
-        static_cast<std::uint16_t>(writeField(start, {name, length}, format) - start);
+    char* const start = out;
+    out = writeField(start, {name, length}, format);
+    names->starts[slot] = static_cast<std::uint32_t>(start - names->bytes);
+    names->lengths[slot] = static_cast<std::uint16_t>(out - start);
   }
 }
 
@@ -176,7 +189,7 @@ void prepareNames(ReferenceLists* lists, CsvFormat format) {
 }
 
 void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists) {
-  // Records come from readTripRecord, whose texts always fit; the row's
+  // Records come from viewTripRecord, whose texts always fit; the row's
   // capacity is counted from that.
   if (!withinCapacities(record)) return;
   if (kCsvBufferSize - output->length < kRowCapacity) flushCsvOutput(output);

@@ -43,11 +43,13 @@ constexpr std::size_t kRowCapacity =
     3 * fieldCapacity(kTripTextCapacity - 1) + 1 + 9 * 2 + 4 * 11 + 2;
 
 // One list's names as they go into the file, each prepared once when the
-// list is loaded: `bytes[slot]` holds what follows the column's separator.
+// list is loaded: what follows the column's separator. They lie one after
+// the other, so that only the memory they fill is touched.
 constexpr std::size_t kPreparedNameCapacity = fieldCapacity(kNameCapacity - 1);
 struct PreparedNames {
+  std::uint32_t starts[kLookupSlots];
   std::uint16_t lengths[kLookupSlots];
-  char bytes[kLookupSlots][kPreparedNameCapacity];
+  char bytes[kLookupSlots * kPreparedNameCapacity];
 };
 
 // The three lists and their names in the file's format.

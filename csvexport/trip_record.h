@@ -45,9 +45,22 @@ struct TripRecord {
   std::int32_t categoryKey;
 };
 
-// Reads the trip record at `offset`; its texts stay valid until `database`
-// is read again. Returns ok, or why the database is refused: the checks run
-// in field order and the first that fails decides.
-DatabaseStatus readTripRecord(DatabaseFile* database, std::int32_t offset, TripRecord* record);
+// The lengths of a record's four texts, as reading it found them: enough
+// to view the same record again without searching for its zero bytes.
+struct TripLayout {
+  std::uint8_t textLengths[4];
+};
+
+// Checks the trip record at `offset` and finds its layout. Returns ok, or
+// why the database is refused: the checks run in field order and the first
+// that fails decides.
+DatabaseStatus checkTripRecord(DatabaseFile* database, std::int32_t offset, TripLayout* layout);
+
+// Views the record at `offset`, as checkTripRecord found it; its texts
+// stay valid until `database` is read again. Returns
+// unreadable, and nothing else, when its bytes are no longer all there or
+// no longer end each text where they did: the file changed.
+DatabaseStatus viewTripRecord(DatabaseFile* database, std::int32_t offset, const TripLayout& layout,
+                              TripRecord* record);
 
 #endif  // TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_

@@ -76,8 +76,8 @@ DatabaseStatus loadRecord(DatabaseFile* database, std::int32_t offset, std::size
 // Reads one number. Refuses a record that ends within it (unreadable).
 DatabaseStatus readNumber(RecordReader* reader, std::int32_t* value);
 
-// A text inside a record, without its zero byte; valid as long as the
-// record's bytes are.
+// A text inside a record, without its zero byte, which follows it; valid
+// as long as the record's bytes are.
 struct TextView {
   const char* bytes;
   std::size_t length;

@@ -9,7 +9,8 @@ on its own is a single-byte character, a byte that begins some pair that
 decodes to one character is a lead byte. The decoder in csvexport/cp932.cc
 relies on what is asserted here: bytes below 0x80 are themselves, no byte is
 both, and every other character is one of U+0080-U+FFFF but U+FFFD (two or
-three bytes in UTF-8, and 0 and U+FFFD are free to mark "none").
+three bytes in UTF-8, and 0 and U+FFFD are free to mark "none"). The tables
+hold each character's UTF-8 bytes, ready to copy, and their count.
 
 How many bytes an undecodable sequence takes is not in the tables: one, as
 tools/cp932_decode_check.py confirms by comparing the decoder with the codec
@@ -56,6 +57,22 @@ def check(alone, pairs):
         assert 0x80 <= code_point <= 0xFFFF and code_point != REPLACEMENT, hex(code_point)
 
 
+def utf8(code_point):
+    """The character's UTF-8 bytes, padded with zeros to three, then their
+    count; all zeros for none."""
+    if code_point == 0:
+        return [0, 0, 0, 0]
+    encoded = list(chr(code_point).encode("utf-8"))
+    return encoded + [0] * (3 - len(encoded)) + [len(encoded)]
+
+
+def utf8_values(code_points, per_line, indent):
+    """C++ initializer lines of four-byte entries, per_line to a line."""
+    items = ["{0x%02X, 0x%02X, 0x%02X, %d}" % tuple(utf8(code_point)) for code_point in code_points]
+    return [indent + ", ".join(items[i:i + per_line]) + ","
+            for i in range(0, len(items), per_line)]
+
+
 def values(numbers, digits, per_line, indent="    "):
     """C++ initializer lines, per_line values to a line."""
     items = ["0x%0*X" % (digits, number) for number in numbers]
@@ -86,17 +103,17 @@ def main():
         "kCp932LeadCount == %d," % (first_trail, trail_count, len(leads)),
         "              \"csvexport/cp932.h does not match the generated tables\");",
         "",
-        "const std::uint16_t kCp932ByteAlone[128] = {",
+        "const std::uint8_t kCp932ByteAlone[128][4] = {",
     ]
-    out += values((alone.get(byte, REPLACEMENT) for byte in range(0x80, 0x100)), 4, 8)
+    out += utf8_values((alone.get(byte, REPLACEMENT) for byte in range(0x80, 0x100)), 4, "    ")
     out += ["};", "", "const std::uint8_t kCp932LeadRow[256] = {"]
     out += values(((leads.index(byte) + 1 if byte in pairs else 0) for byte in range(256)), 2, 16)
-    out += ["};", "", "const std::uint16_t kCp932Pairs[kCp932LeadCount][kCp932TrailCount] = {"]
+    out += ["};", "", "const std::uint8_t kCp932Pairs[kCp932LeadCount][kCp932TrailCount][4] = {"]
     for lead in leads:
         out.append("    {  // lead byte 0x%02X, trail bytes 0x%02X-0x%02X"
                    % (lead, first_trail, last_trail))
         row = (pairs[lead].get(trail, 0) for trail in range(first_trail, last_trail + 1))
-        out += values(row, 4, 8, "        ")
+        out += utf8_values(row, 4, "        ")
         out.append("    },")
     out.append("};")
     sys.stdout.write("\n".join(out) + "\n")
