@@ -1,0 +1,95 @@
+// Runs the floor program itself.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+
+#include "bench/program_run.h"
+#include "tools/scratch_folder.h"
+
+namespace {
+
+// Distinct bytes in each file, so that a cycled output shows which were
+// taken.
+std::string pattern(std::size_t length, unsigned seed) {
+  std::string bytes(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) {
+    bytes[i] = static_cast<char>((i * 131 + seed * 17 + i / 256) & 0xFF);
+  }
+  return bytes;
+}
+
+TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
+  struct Case {
+    std::size_t firstLength;
+    std::size_t secondLength;
+    std::size_t size;
+  };
+  const std::size_t kBuffer = 64 * 1024;
+  const Case cases[] = {
+      {10, 5, 0},
+      {10, 5, 7},
+      {10, 5, 100},
+      {10, 0, kBuffer + 3},
+      {kBuffer - 1, 2, kBuffer},
+      {200000, 150000, kBuffer - 1},
+      {200000, 150000, 3 * kBuffer + 17},
+  };
+  for (const Case& c : cases) {
+    ScratchFolder folder;
+    const std::string first = pattern(c.firstLength, 1);
+    const std::string second = pattern(c.secondLength, 2);
+    writeFile(folder.file("first"), first);
+    writeFile(folder.file("second"), second);
+    const ProgramRun run = runProgram(std::string(FLOOR_BINARY) + " " + folder.file("out") + " " +
+                                          std::to_string(c.size) + " " + folder.file("first") +
+                                          " " + folder.file("second"),
+                                      folder.path());
+    ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+    const std::string read = (first + second).substr(0, kBuffer);
+    std::string expected;
+    while (expected.size() < c.size) expected += read;
+    expected.resize(c.size);
+    const std::string out = readFile(folder.file("out"));
+    EXPECT_EQ(out.size(), c.size);
+    EXPECT_TRUE(out == expected) << "size " << c.size;
+  }
+}
+
+TEST(FloorTest, EmptiesAnExistingOutputFile) {
+  ScratchFolder folder;
+  writeFile(folder.file("in"), "abc");
+  writeFile(folder.file("out"), std::string(100000, 'x'));
+  const ProgramRun run =
+      runProgram(std::string(FLOOR_BINARY) + " " + folder.file("out") + " 4 " + folder.file("in"),
+                 folder.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  EXPECT_EQ(readFile(folder.file("out")), "abca");
+}
+
+TEST(FloorTest, FailsOnAMissingDatabaseOrABadCommandLine) {
+  ScratchFolder folder;
+  writeFile(folder.file("in"), "abc");
+  const std::string floor = FLOOR_BINARY;
+  const std::string out = folder.file("out");
+  const ProgramRun missing = runProgram(
+      floor + " " + out + " 10 " + folder.file("in") + " " + folder.file("gone"), folder.path());
+  EXPECT_EQ(missing.exitStatus, 1);
+  EXPECT_NE(missing.standardError.find("cannot open " + folder.file("gone")), std::string::npos)
+      << missing.standardError;
+  const ProgramRun noFolder =
+      runProgram(floor + " " + folder.file("none/out") + " 10 " + folder.file("in"), folder.path());
+  EXPECT_EQ(noFolder.exitStatus, 1);
+  EXPECT_NE(noFolder.standardError.find("cannot create"), std::string::npos);
+  for (const char* size : {"", "x", "-1", "12k", "99999999999999999999999"}) {
+    const std::string sizeWord = *size == '\0' ? "''" : size;
+    EXPECT_EQ(
+        runProgram(floor + " " + out + " " + sizeWord + " " + folder.file("in"), folder.path())
+            .exitStatus,
+        2)
+        << size;
+  }
+}
+
+}  // namespace
