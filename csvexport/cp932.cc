@@ -45,10 +45,7 @@ std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out
     // two bytes.
     const std::size_t before = i;
     while (length - i >= 2) {
-      const unsigned lead = kCp932LeadRow[text[i]];
-      const unsigned trail = text[i + 1] - kCp932FirstTrail;
-      if (lead == 0 || trail >= kCp932TrailCount) break;
-      const std::uint8_t* pair = kCp932Pairs[lead - 1][trail];
+      const std::uint8_t* pair = kCp932Pairs[kCp932LeadRow[text[i]]][text[i + 1]];
       if (pair[3] == 0) break;
       std::memcpy(out, pair, 4);
       out += pair[3];

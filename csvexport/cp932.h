@@ -31,9 +31,6 @@ std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out
 // The tables behind decodeCp932, in csvexport/cp932_table.cc, which
 // tools/make_cp932_table.py generates from Python's codec.
 
-// Trail bytes run from 0x40 to 0xFC (0x7F is never one).
-constexpr unsigned kCp932FirstTrail = 0x40;
-constexpr unsigned kCp932TrailCount = 0xFC - 0x40 + 1;
 // Bytes that begin at least one double-byte character.
 constexpr std::size_t kCp932LeadCount = 55;
 
@@ -43,9 +40,11 @@ constexpr std::size_t kCp932LeadCount = 55;
 // For each byte 0x80-0xFF, the character it is on its own; U+FFFD for a
 // byte that is not one (every lead byte among them).
 extern const std::uint8_t kCp932ByteAlone[128][4];
-// For each byte, 1 + its row in kCp932Pairs if it is a lead byte, else 0.
+// For each byte, its row in kCp932Pairs: 1 or more for a lead byte, else 0.
 extern const std::uint8_t kCp932LeadRow[256];
-// For each lead byte and trail byte, the character of the pair.
-extern const std::uint8_t kCp932Pairs[kCp932LeadCount][kCp932TrailCount][4];
+// For each row of kCp932LeadRow and each second byte, the character of the
+// pair. Row 0, of the bytes that lead no pair, is all zeros, and so is every
+// second byte that ends no pair: one look-up tells.
+extern const std::uint8_t kCp932Pairs[kCp932LeadCount + 1][256][4];
 
 #endif  // TAVIK2CSV_CSVEXPORT_CP932_H_
