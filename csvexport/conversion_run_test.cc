@@ -1,13 +1,10 @@
 #include "csvexport/conversion_run.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -374,47 +371,6 @@ TEST_F(ConversionRunTest, InputFoldersOfAnyLengthTheSystemTakes) {
   // When the output exists, the guard cannot tell what those paths name.
   expectFailure(run({"-i:" + tooLong}), kCannotCreate);
   EXPECT_EQ(csv(), kHeaderLine);
-}
-
-// Runs the conversion in a child process that may write at most
-// `fileSizeLimit` bytes to any file, as on a full disk: the write past the
-// limit fails (SIGXFSZ ignored) after part of the rows reached the file.
-RunResult runWithFileSizeLimit(const std::vector<std::string>& arguments, rlim_t fileSizeLimit,
-                               const std::string& consolePath) {
-  const pid_t child = fork();
-  if (child == 0) {
-    std::vector<const char*> pointers = {"tavik2csv"};
-    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-    std::FILE* console = std::fopen(consolePath.c_str(), "wb");
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit limit = {fileSizeLimit, fileSizeLimit};
-    if (console == nullptr || setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(100);
-    const int status = runConversion(static_cast<int>(pointers.size()), pointers.data(), console);
-    std::fclose(console);
-    _exit(status == 0 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  RunResult result;
-  result.status = WIFEXITED(status) && WEXITSTATUS(status) <= 1 ? -WEXITSTATUS(status) : 1000;
-  result.console = readFileBytes(consolePath);
-  return result;
-}
-
-TEST_F(ConversionRunTest, AFullDiskLeavesTheHeaderLineAlone) {
-  writeTrips(std::vector<TripFields>(200, tokyoToOsaka()));  // about 16 KB of rows
-  ASSERT_TRUE(writeFileBytes(csvPath(), std::string(20000, 'o')));
-  const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
-  const RunResult result = runWithFileSizeLimit(arguments, 8192, folder_.file("console.out"));
-  expectFailure(result, sjis("Tavik.csv ファイルに書き込めません。"));
-  EXPECT_EQ(csv(), kHeaderLine);
-  // The same run with room enough succeeds.
-  EXPECT_EQ(runWithFileSizeLimit(arguments, 1 << 20, folder_.file("console.out")).status, 0);
-  std::string rows;
-  for (int i = 0; i < 200; ++i) {
-    rows += sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n");
-  }
-  EXPECT_EQ(csv(), kHeaderLine + rows);
 }
 
 TEST_F(ConversionRunTest, AFailedWriteIsNotSuccess) {

@@ -52,6 +52,11 @@ std::string programUnderTest() {
   return command + "'" + (program != nullptr ? program : TAVIK2CSV_BINARY) + "'";
 }
 
+bool underWine() {
+  const char* runner = std::getenv("TAVIK2CSV_RUNNER");
+  return runner != nullptr && std::string(runner).find("wine") != std::string::npos;
+}
+
 Outcome convertIn(const ScratchFolder& folder, const std::vector<std::string>& arguments = {}) {
   return runIn(folder, programUnderTest(), arguments);
 }
@@ -220,11 +225,6 @@ std::map<std::string, std::string> snapshot(const std::string& folder) {
   return files;
 }
 
-bool underWine() {
-  const char* runner = std::getenv("TAVIK2CSV_RUNNER");
-  return runner != nullptr && std::string(runner).find("wine") != std::string::npos;
-}
-
 // A folder for each example set: the current folder, "other", and folders
 // with Japanese names, among them ones whose last byte in code page 932 is
 // 0x5C (表, ソ, 能), the byte of a backslash.
@@ -377,6 +377,39 @@ TEST_F(DatabaseGuardTest, WindowsPathsUnderWine) {
     EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << arguments.back();
     EXPECT_EQ(snapshot(folder_.path()), before) << arguments.back();
   }
+}
+
+TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
+  // Wine's own files would meet the limit too.
+  if (underWine()) GTEST_SKIP() << "a file size limit of its own";
+  ScratchFolder folder;
+  writeSmallSet(folder);
+  // About 16 KB of rows, over a limit of 8 KiB on every file the program
+  // writes, as on a full disk: the write past it fails, SIGXFSZ ignored,
+  // after part of the rows reached the file.
+  TripFields trip;
+  trip.departure = std::string(60, 'd');
+  trip.arrival = std::string(60, 'a');
+  ASSERT_TRUE(writeFileBytes(
+      folder.file("TavikDB.PDB"),
+      buildPalmDatabase("TavikDB", std::vector<std::string>(120, tripRecord(trip)))));
+  ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), std::string(20000, 'o')));
+  const std::string limited = "trap '' XFSZ; ulimit -f 16; " + programUnderTest();
+  for (const char* format : {"-f:sjis", "-f:utf8"}) {
+    const Outcome outcome = runIn(folder, limited, {format});
+    EXPECT_EQ(outcome.exitStatus, 255) << format;
+    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルに書き込めません。")) << format;
+    const std::string csv = readFileBytes(folder.file("Tavik.csv"));
+    EXPECT_EQ(csv, std::string(format) == "-f:sjis"
+                       ? kHeaderLine
+                       : "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,"
+                         "所要時間,備考,往復,清算済\r\n")
+        << format;
+  }
+  // With room enough the same run succeeds.
+  const Outcome roomy = runIn(folder, "ulimit -f 1024; " + programUnderTest(), {});
+  EXPECT_EQ(roomy.exitStatus, 0);
+  EXPECT_GT(readFileBytes(folder.file("Tavik.csv")).size(), 16000u);
 }
 
 TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
