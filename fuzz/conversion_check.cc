@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csvexport/conversion_run.h"
+#include "csvexport/cp932.h"
 #include "tools/palm_database_builder.h"
 #include "tools/shift_jis.h"
 
@@ -103,7 +104,7 @@ std::string resolve(const std::vector<Record>& list, std::int64_t key) {
 // One trip as the bytes each column stands for, in header order: names
 // resolved, numbers in signed decimal, texts as stored (line feeds not yet
 // turned into CR LF). Each form of the CSV file renders its rows from
-// these, so a second form needs a renderer of its own and nothing else.
+// these with a renderer of its own.
 constexpr std::size_t kColumnCount = 11;
 using TripColumns = std::array<std::string, kColumnCount>;
 
@@ -128,8 +129,9 @@ TripColumns tripColumns(const Record& trip, const Lists& lists) {
 }
 
 // The texts, converted once: the fuzzer checks many thousand runs a second.
-const std::string kClassicHeader =
-    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
+constexpr char kHeader[] = "分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済";
+const std::string kClassicHeader = sjis(kHeader) + "\r\n";
+const std::string kUtf8Header = std::string("\xEF\xBB\xBF") + kHeader + "\r\n";
 const std::string kSuccess = sjis("成功しました。") + "\r\n";
 const std::string kCannotOpen = sjis(" を開けません。");
 const std::string kUnreadable = sjis(" を読み込めません。");
@@ -150,9 +152,50 @@ std::string classicRow(const TripColumns& columns) {
   return row + "\r\n";
 }
 
-std::string classicCsv(const std::vector<TripColumns>& trips) {
-  std::string csv = kClassicHeader;
-  for (const TripColumns& trip : trips) csv += classicRow(trip);
+// `bytes` decoded as code page 932 by the converter's own decoder, the one
+// part of the UTF-8 form the model does not work out itself: a second
+// decoder would only copy the same table. tools/cp932_decode_check.py holds
+// that decoder to Python's bytes.decode("cp932", "replace") byte for byte,
+// on every byte, every pair and many longer texts.
+std::string decoded(const std::string& bytes) {
+  std::string text(kUtf8BytesPerCp932Byte * bytes.size(), '\0');
+  text.resize(
+      decodeCp932(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text.data()));
+  return text;
+}
+
+// A field of the UTF-8 form: decoded; in double quotes when the decoded
+// text holds a comma, a double quote, a CR or an LF, each double quote
+// inside doubled and every line break kept as it is.
+std::string utf8Field(const std::string& bytes) {
+  const std::string text = decoded(bytes);
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string field = "\"";
+  for (const char byte : text) {
+    if (byte == '"') field += '"';
+    field += byte;
+  }
+  return field + "\"";
+}
+
+// A row of the UTF-8 form: every column after a bare ",".
+std::string utf8Row(const TripColumns& columns) {
+  std::string row;
+  for (std::size_t column = 0; column < kColumnCount; ++column) {
+    if (column > 0) row += ',';
+    row += utf8Field(columns[column]);
+  }
+  return row + "\r\n";
+}
+
+const std::string& header(CsvForm form) {
+  return form == CsvForm::classic ? kClassicHeader : kUtf8Header;
+}
+
+std::string csvFile(const std::vector<TripColumns>& trips, CsvForm form) {
+  std::string csv = header(form);
+  for (const TripColumns& trip : trips)
+    csv += form == CsvForm::classic ? classicRow(trip) : utf8Row(trip);
   return csv;
 }
 
@@ -206,15 +249,16 @@ std::string firstDifference(const std::string& actual, const std::string& expect
          quoted(actual.substr(from, shown)) + ", not " + quoted(expected.substr(from, shown));
 }
 
-std::string runInProcess(const std::string& folder, int* status) {
+// The classic form is run with no -f:, as the default it is.
+std::string runInProcess(const std::string& folder, CsvForm form, int* status) {
   const std::string input = "-i:" + folder;
   const std::string output = "-o:" + folder + "/out.csv";
-  const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str()};
+  const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str(), "-f:utf8"};
   char* text = nullptr;
   std::size_t length = 0;
   std::FILE* console = open_memstream(&text, &length);
   if (console == nullptr) return "<no console>";
-  *status = runConversion(3, arguments, console);
+  *status = runConversion(form == CsvForm::classic ? 3 : 4, arguments, console);
   std::fclose(console);
   const std::string printed(text, length);
   std::free(text);
@@ -223,22 +267,24 @@ std::string runInProcess(const std::string& folder, int* status) {
 
 }  // namespace
 
-ExpectedOutcome expectedOutcome(const DatabaseSet& set) {
+const char* csvFormName(CsvForm form) { return form == CsvForm::classic ? "classic" : "utf8"; }
+
+ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   std::vector<Record> records[kDatabaseSetSize];
   for (int i = 0; i < kDatabaseSetSize; ++i) {
-    if (!set.files[i]) return {false, kDatabaseSetFiles[i] + kCannotOpen, kClassicHeader};
+    if (!set.files[i]) return {false, kDatabaseSetFiles[i] + kCannotOpen, header(form)};
     const bool trips = i == kDatabaseSetSize - 1;
     const Verdict verdict = parseDatabase(*set.files[i], trips ? 1000 : 99,
                                           trips ? kTripFields : kReferenceFields, &records[i]);
-    if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), kClassicHeader};
+    if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), header(form)};
   }
   const Lists lists = {records[0], records[1], records[2]};
   std::vector<TripColumns> trips;
   for (const Record& trip : records[3]) trips.push_back(tripColumns(trip, lists));
-  return {true, kSuccess, classicCsv(trips)};
+  return {true, kSuccess, csvFile(trips, form)};
 }
 
-std::string convertAndCheck(const DatabaseSet& set, const std::string& folder) {
+std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form) {
   std::error_code ignored;
   std::filesystem::remove(folder + "/out.csv", ignored);
   for (int i = 0; i < kDatabaseSetSize; ++i) {
@@ -248,9 +294,9 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder) {
   }
 
   int status = 1;
-  const std::string console = runInProcess(folder, &status);
+  const std::string console = runInProcess(folder, form, &status);
   const std::string csv = readFileBytes(folder + "/out.csv");
-  const ExpectedOutcome expected = expectedOutcome(set);
+  const ExpectedOutcome expected = expectedOutcome(set, form);
 
   if (console != expected.message)
     return "printed " + quoted(console) + ", not " + quoted(expected.message);

@@ -1,7 +1,8 @@
 // Runs one whole conversion in process and checks what it did against a
 // model of the formats written independently of the converter: which
-// message the run must print, and the exact bytes of its CSV file.
-// Shared by the fuzz target, the damage sweeps and the corpus replay.
+// message the run must print, and the exact bytes of its CSV file, in
+// either form. Shared by the fuzz target, the damage sweeps and the corpus
+// replay.
 
 #ifndef TAVIK2CSV_FUZZ_CONVERSION_CHECK_H_
 #define TAVIK2CSV_FUZZ_CONVERSION_CHECK_H_
@@ -10,21 +11,31 @@
 
 #include "tools/database_set.h"
 
+// The two forms of the CSV file: the classic Shift_JIS one (no -f:, the
+// default) and the standard UTF-8 one (-f:utf8).
+enum class CsvForm { classic, utf8 };
+constexpr CsvForm kCsvForms[] = {CsvForm::classic, CsvForm::utf8};
+
+// "classic" or "utf8", for messages.
+const char* csvFormName(CsvForm form);
+
 struct ExpectedOutcome {
   bool success;
   std::string message;  // the exact console bytes
   std::string csv;      // the exact bytes of the CSV file; the header line alone after a failure
 };
 
-// What converting `set` must give.
-ExpectedOutcome expectedOutcome(const DatabaseSet& set);
+// What converting `set` into `form` must give. The message is the same in
+// both forms.
+ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form);
 
 // Writes `set` into `folder` (replacing whatever an earlier call left
-// there), converts it into `folder`/out.csv, and returns "" when the run
-// kept every promise, else what it broke: exactly the expected message;
-// status 0 exactly on success; the databases unchanged; the CSV file
-// exactly the expected bytes (the header line alone after a failure), else
-// the offset and line where it first differs and a few bytes of each side.
-std::string convertAndCheck(const DatabaseSet& set, const std::string& folder);
+// there), converts it into `folder`/out.csv in `form`, and returns "" when
+// the run kept every promise, else what it broke: exactly the expected
+// message; status 0 exactly on success; the databases unchanged; the CSV
+// file exactly the expected bytes (the header line alone after a failure),
+// else the offset and line where it first differs and a few bytes of each
+// side.
+std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form);
 
 #endif  // TAVIK2CSV_FUZZ_CONVERSION_CHECK_H_

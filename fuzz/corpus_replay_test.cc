@@ -1,5 +1,6 @@
 // Replays the fuzzing corpus and every minimised finding kept in
-// fuzz/regressions through the same checks as the fuzz target.
+// fuzz/regressions through the same checks as the fuzz target, in both
+// forms of the CSV file.
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,10 @@ int replayFolder(const std::string& inputs) {
     const std::string bytes = readFileBytes(entry.path().string());
     const DatabaseSet set =
         splitDatabaseSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    EXPECT_EQ(convertAndCheck(set, work.path()), "") << entry.path();
+    for (const CsvForm form : kCsvForms) {
+      EXPECT_EQ(convertAndCheck(set, work.path(), form), "")
+          << entry.path() << ", " << csvFormName(form);
+    }
     ++replayed;
   }
   return replayed;

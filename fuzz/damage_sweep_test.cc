@@ -1,14 +1,17 @@
 // Every way of cutting an example database short, and every byte of its
-// record list set to a telling value, in place of the whole.
+// record list set to a telling value, in place of the whole, converted into
+// both forms of the CSV file; and the texts that the examples lack.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "fuzz/conversion_check.h"
 #include "tools/database_set.h"
 #include "tools/palm_database_builder.h"
 #include "tools/scratch_folder.h"
+#include "tools/shift_jis.h"
 
 namespace {
 
@@ -20,8 +23,10 @@ class DamageSweepTest : public testing::Test {
   void expectPromisesKept(int index, const std::string& bytes, const std::string& what) {
     DatabaseSet set = examples_;
     set.files[index] = bytes;
-    const std::string broken = convertAndCheck(set, folder_.path());
-    EXPECT_EQ(broken, "") << kDatabaseSetFiles[index] << ", " << what;
+    for (const CsvForm form : kCsvForms) {
+      EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "")
+          << kDatabaseSetFiles[index] << ", " << what << ", " << csvFormName(form);
+    }
   }
 
   const DatabaseSet examples_;
@@ -29,14 +34,82 @@ class DamageSweepTest : public testing::Test {
 };
 
 // The sweeps are only as good as the model: on the examples it must give,
-// byte for byte, the committed conversion that the end-to-end tests also hold
-// the program to.
+// byte for byte, the committed conversions that the end-to-end tests also
+// hold the program to.
 TEST_F(DamageSweepTest, ExamplesAreCompleteAndModelledExactly) {
   for (const auto& file : examples_.files) ASSERT_TRUE(file.has_value());
-  const ExpectedOutcome expected = expectedOutcome(examples_);
+  const struct {
+    CsvForm form;
+    const char* file;
+  } kConversions[] = {{CsvForm::classic, EXAMPLES_DIR "/expected.csv"},
+                      {CsvForm::utf8, EXAMPLES_DIR "/expected-utf8.csv"}};
+  for (const auto& conversion : kConversions) {
+    const ExpectedOutcome expected = expectedOutcome(examples_, conversion.form);
+    EXPECT_TRUE(expected.success);
+    EXPECT_EQ(expected.csv, readFileBytes(conversion.file)) << conversion.file;
+    EXPECT_EQ(convertAndCheck(examples_, folder_.path(), conversion.form), "") << conversion.file;
+  }
+}
+
+// What the examples and the seeds lack: double quotes in texts and names,
+// a lone CR, CR LF, quotes around a whole text, a quote or comma right
+// after a byte that leads no pair, a lead byte at the end, single bytes
+// that decode to private-use characters, an empty name and keys with none.
+DatabaseSet awkwardTexts() {
+  DatabaseSet set;
+  set.files[0] =
+      buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車")),
+                                     referenceRecord(2, "Bus, \"Night\""), referenceRecord(3, "")});
+  set.files[1] = buildPalmDatabase("TavikPay", {referenceRecord(1, "a\r\nb")});
+  set.files[2] = buildPalmDatabase("TavikCat", {referenceRecord(1, sjis("出張"))});
+  TripFields quotes;
+  quotes.categoryKey = 1;
+  quotes.meansKey = 2;
+  quotes.paymentKey = 1;
+  quotes.date = "2026/04/08";
+  quotes.departure = "\"quoted\"";
+  quotes.arrival = "say \"hi\"";
+  quotes.cost = -1;
+  quotes.remarks = "one\rtwo\nthree\r\n";
+  quotes.roundTrip = 1;
+  TripFields bytes;
+  bytes.categoryKey = 9;
+  bytes.meansKey = 3;
+  bytes.date = "\"";
+  bytes.departure = "\x81\"";
+  bytes.arrival = "\x82";
+  bytes.cost = INT32_MIN;
+  bytes.duration = INT32_MAX;
+  bytes.remarks = "\x80\xA0\xFD\xB1";
+  TripFields commas;
+  commas.categoryKey = 1;
+  commas.meansKey = 1;
+  commas.paymentKey = 1;
+  commas.departure = ",";
+  commas.remarks = "\x81,x";
+  set.files[3] =
+      buildPalmDatabase("TavikDB", {tripRecord(quotes), tripRecord(bytes), tripRecord(commas)});
+  return set;
+}
+
+// Written out by hand from the format, so that the model cannot share a
+// fault with the converter unnoticed; each decoded text as Python's
+// bytes.decode("cp932", "replace") gives it.
+TEST_F(DamageSweepTest, AwkwardTextsAreModelledExactlyAndKeepEveryPromise) {
+  const DatabaseSet set = awkwardTexts();
+  const ExpectedOutcome expected = expectedOutcome(set, CsvForm::utf8);
   EXPECT_TRUE(expected.success);
-  EXPECT_EQ(expected.csv, readFileBytes(EXAMPLES_DIR "/expected.csv"));
-  EXPECT_EQ(convertAndCheck(examples_, folder_.path()), "");
+  EXPECT_EQ(expected.csv,
+            "\xEF\xBB\xBF"
+            "分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n"
+            "出張,\"Bus, \"\"Night\"\"\",2026/04/08,\"\"\"quoted\"\"\",\"say \"\"hi\"\"\",-1,"
+            "\"a\r\nb\",0,\"one\rtwo\nthree\r\n\",1,0\r\n"
+            "-----,,\"\"\"\",\"\uFFFD\"\"\",\uFFFD,-2147483648,-----,2147483647,"
+            "\u0080\uF8F0\uF8F1\uFF71,0,0\r\n"
+            "出張,電車,,\",\",,0,\"a\r\nb\",0,\"\uFFFD,x\",0,0\r\n");
+  for (const CsvForm form : kCsvForms) {
+    EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "") << csvFormName(form);
+  }
 }
 
 TEST_F(DamageSweepTest, EveryPrefixOfEveryDatabase) {

@@ -1,5 +1,6 @@
 // libFuzzer target: one input is one set of four databases (see
-// tools/database_set.h), converted whole, every promise of the run checked.
+// tools/database_set.h), converted whole into each form of the CSV file,
+// every promise of each run checked.
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,10 +37,14 @@ const char* workFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string broken = convertAndCheck(splitDatabaseSet(data, size), workFolder());
-  if (!broken.empty()) {
-    std::fprintf(stderr, "conversion broke a promise: %s\n", broken.c_str());
-    std::abort();
+  const DatabaseSet set = splitDatabaseSet(data, size);
+  for (const CsvForm form : kCsvForms) {
+    const std::string broken = convertAndCheck(set, workFolder(), form);
+    if (!broken.empty()) {
+      std::fprintf(stderr, "conversion (%s) broke a promise: %s\n", csvFormName(form),
+                   broken.c_str());
+      std::abort();
+    }
   }
   return 0;
 }
