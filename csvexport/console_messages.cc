@@ -1,7 +1,5 @@
 #include "csvexport/console_messages.h"
 
-#include <cstring>
-
 #include "csvexport/console_text.h"
 
 namespace {
@@ -66,11 +64,8 @@ void printSuccess(std::FILE* console) {
 void printDatabaseFailure(std::FILE* console, const char* fileName, DatabaseStatus status) {
   // One message, so one write: the name and its suffix together.
   char message[128];
-  const char* suffix = databaseFailureSuffix(status);
-  const std::size_t nameLength = std::strlen(fileName);
-  const std::size_t suffixLength = std::strlen(suffix);
-  if (nameLength + suffixLength > sizeof message) return;
-  std::memcpy(message, fileName, nameLength);
-  std::memcpy(message + nameLength, suffix, suffixLength);
-  writeConsoleMessage(console, message, nameLength + suffixLength);
+  const int length =
+      std::snprintf(message, sizeof message, "%s%s", fileName, databaseFailureSuffix(status));
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof message) return;
+  writeConsoleMessage(console, message, static_cast<std::size_t>(length));
 }

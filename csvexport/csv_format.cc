@@ -90,6 +90,10 @@ char* writeSeparator(char* out, CsvFormat format) {
 }
 
 char* writeDecimal(char* out, std::int32_t value) {
+  if (value >= 0 && value < 10) {
+    *out = static_cast<char>('0' + value);
+    return out + 1;
+  }
   // "00" to "99": two digits per division.
   static constexpr char kDigitPairs[] =
       "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -99,7 +103,7 @@ char* writeDecimal(char* out, std::int32_t value) {
   // from the first whatever the count, which a row's room always allows
   // and a call to copy a count of bytes would cost more than.
   constexpr std::size_t kMostCharacters = 11;
-  char digits[2 * kMostCharacters] = {};
+  char digits[2 * kMostCharacters];
   std::size_t start = kMostCharacters;
   // Work on the magnitude as unsigned so that the most negative value has one.
   std::uint32_t magnitude =
@@ -144,6 +148,27 @@ void prepareList(const LookupList& list, CsvFormat format, PreparedNames* names)
 bool withinCapacities(const TripRecord& record) {
   return record.date.length < kDateCapacity && record.departure.length < kTripTextCapacity &&
          record.arrival.length < kTripTextCapacity && record.remarks.length < kTripTextCapacity;
+}
+
+// A row in one format, known when compiled, so that no piece asks again.
+template <CsvFormat format>
+char* writeRow(char* out, const TripRecord& record, const ReferenceLists& lists) {
+  out = writeName(out, lists.categoryList, lists.categories, record.categoryKey);
+  *out++ = ',';
+  out = writeName(out, lists.meansList, lists.means, record.meansKey);
+  out = writeField(writeSeparator(out, format), record.date, format);
+  out = writeField(writeSeparator(out, format), record.departure, format);
+  out = writeField(writeSeparator(out, format), record.arrival, format);
+  out = writeDecimal(writeSeparator(out, format), record.cost);
+  out =
+      writeName(writeSeparator(out, format), lists.paymentList, lists.payments, record.paymentKey);
+  out = writeDecimal(writeSeparator(out, format), record.duration);
+  out = writeField(writeSeparator(out, format), record.remarks, format);
+  out = writeDecimal(writeSeparator(out, format), record.roundTrip);
+  out = writeDecimal(writeSeparator(out, format), record.settled);
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
 }
 
 }  // namespace
@@ -193,24 +218,11 @@ void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceL
   // capacity is counted from that.
   if (!withinCapacities(record)) return;
   if (kCsvBufferSize - output->length < kRowCapacity) flushCsvOutput(output);
-  const CsvFormat format = output->format;
-  char* out = output->bytes + output->length;
-  out = writeName(out, lists.categoryList, lists.categories, record.categoryKey);
-  *out++ = ',';
-  out = writeName(out, lists.meansList, lists.means, record.meansKey);
-  out = writeField(writeSeparator(out, format), record.date, format);
-  out = writeField(writeSeparator(out, format), record.departure, format);
-  out = writeField(writeSeparator(out, format), record.arrival, format);
-  out = writeDecimal(writeSeparator(out, format), record.cost);
-  out =
-      writeName(writeSeparator(out, format), lists.paymentList, lists.payments, record.paymentKey);
-  out = writeDecimal(writeSeparator(out, format), record.duration);
-  out = writeField(writeSeparator(out, format), record.remarks, format);
-  out = writeDecimal(writeSeparator(out, format), record.roundTrip);
-  out = writeDecimal(writeSeparator(out, format), record.settled);
-  *out++ = '\r';
-  *out++ = '\n';
-  output->length = static_cast<std::size_t>(out - output->bytes);
+  char* const start = output->bytes + output->length;
+  char* const end = output->format == CsvFormat::shiftJis
+                        ? writeRow<CsvFormat::shiftJis>(start, record, lists)
+                        : writeRow<CsvFormat::utf8>(start, record, lists);
+  output->length += static_cast<std::size_t>(end - start);
 }
 
 bool flushCsvOutput(CsvOutput* output) {
