@@ -13,51 +13,87 @@ char* putCharacter(char* out, const std::uint8_t* utf8) {
   return out + utf8[3];
 }
 
-// Copies the bytes below 0x80 from `i` on, which are the same in UTF-8:
-// eight at a time while none of the eight has its top bit set (a test that
-// holds in either byte order), then one at a time.
-std::size_t copyAscii(const unsigned char* text, std::size_t i, std::size_t length, char** out) {
-  while (length - i >= 8) {
-    std::uint64_t eight;
-    std::memcpy(&eight, text + i, 8);
-    if ((eight & 0x8080808080808080u) != 0) break;
-    std::memcpy(*out, text + i, 8);
-    *out += 8;
-    i += 8;
-  }
-  while (i < length && text[i] < 0x80) *(*out)++ = static_cast<char>(text[i++]);
-  return i;
+// Whether any of the eight bytes in `eight`, all below 0x80, is below 0x2D:
+// the specials are among those, and Japanese text rarely holds any.
+bool anyBelowHyphen(std::uint64_t eight) {
+  return ((eight - 0x2D2D2D2D2D2D2D2Du) & ~eight & 0x8080808080808080u) != 0;
 }
 
-}  // namespace
+void noteSpecial(unsigned char byte, CsvSpecials* specials) {
+  if (byte == ',' || byte == '\r' || byte == '\n') specials->separatorOrLineBreak = true;
+  if (byte == '"') specials->quote = true;
+}
 
-std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out) {
+// The decoder; with kNoting it also notes the specials it meets.
+template <bool kNoting>
+std::size_t decode(const unsigned char* text, std::size_t length, char* out,
+                   CsvSpecials* specials) {
   char* const start = out;
-  std::size_t i = 0;
-  while (i < length) {
-    const unsigned byte = text[i];
-    if (byte < 0x80) {
-      i = copyAscii(text, i, length, &out);
+  const unsigned char* at = text;
+  const unsigned char* const end = text + length;
+  while (at != end) {
+    if (*at < 0x80) {
+      // Bytes below 0x80 are the same in UTF-8: copied eight at a time while
+      // none of the eight has its top bit set (a test that holds in either
+      // byte order), then one at a time.
+      while (end - at >= 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, at, 8);
+        if ((eight & 0x8080808080808080u) != 0) break;
+        if (kNoting && anyBelowHyphen(eight)) {
+          for (int i = 0; i < 8; ++i) noteSpecial(at[i], specials);
+        }
+        std::memcpy(out, at, 8);
+        out += 8;
+        at += 8;
+      }
+      while (at != end && *at < 0x80) {
+        if (kNoting) noteSpecial(*at, specials);
+        *out++ = static_cast<char>(*at++);
+      }
       continue;
     }
     // Pairs one after the other, as Japanese text is: each is one
     // character, whose whole entry, count included, fits in the room of its
     // two bytes.
-    const std::size_t before = i;
-    while (length - i >= 2) {
-      const std::uint8_t* pair = kCp932Pairs[kCp932LeadRow[text[i]]][text[i + 1]];
+    const unsigned char* const pairsStart = at;
+    while (end - at >= 4) {
+      const std::uint8_t* first = kCp932Pairs[kCp932LeadRow[at[0]]][at[1]];
+      const std::uint8_t* second = kCp932Pairs[kCp932LeadRow[at[2]]][at[3]];
+      if ((first[3] == 0) | (second[3] == 0)) break;
+      std::memcpy(out, first, 4);
+      out += first[3];
+      std::memcpy(out, second, 4);
+      out += second[3];
+      at += 4;
+    }
+    while (end - at >= 2) {
+      const std::uint8_t* pair = kCp932Pairs[kCp932LeadRow[at[0]]][at[1]];
       if (pair[3] == 0) break;
       std::memcpy(out, pair, 4);
       out += pair[3];
-      i += 2;
+      at += 2;
     }
-    if (i != before) continue;
-    const unsigned row = kCp932LeadRow[byte];
+    if (at != pairsStart) continue;
     // A single-byte character, or U+FFFD for a byte that is none: a lead
     // byte whose pair is no character becomes U+FFFD alone, and the next
     // byte is decoded afresh, since it may begin a pair itself.
-    out = putCharacter(out, row != 0 ? kReplacementCharacter : kCp932ByteAlone[byte - 0x80]);
-    ++i;
+    out = putCharacter(
+        out, kCp932LeadRow[*at] != 0 ? kReplacementCharacter : kCp932ByteAlone[*at - 0x80]);
+    ++at;
   }
   return static_cast<std::size_t>(out - start);
+}
+
+}  // namespace
+
+std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out) {
+  return decode<false>(text, length, out, nullptr);
+}
+
+std::size_t decodeCp932ForCsv(const unsigned char* text, std::size_t length, char* out,
+                              CsvSpecials* specials) {
+  specials->separatorOrLineBreak = false;
+  specials->quote = false;
+  return decode<true>(text, length, out, specials);
 }

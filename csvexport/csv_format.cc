@@ -1,7 +1,6 @@
 #include "csvexport/csv_format.h"
 
 #include <cstring>
-#include <initializer_list>
 
 #include "csvexport/cp932.h"
 
@@ -39,30 +38,28 @@ char* writeClassicText(char* out, const char* bytes, std::size_t length) {
   return writeBytes(out, rest, static_cast<std::size_t>(end - rest));
 }
 
-// Whether a field must be quoted. None of these bytes can be the second
-// byte of a double-byte character (0x40 and above), so the raw bytes tell.
-// A text is followed by its zero byte, so one vectorised strcspn looks for
-// all four at once; only a zero byte inside the text would stop it early.
-bool needsQuotes(const char* bytes, std::size_t length) {
-  static constexpr char kSpecials[] = ",\"\r\n";
-  const std::size_t plain = std::strcspn(bytes, kSpecials);
-  if (plain >= length) return false;
-  if (bytes[plain] != '\0') return true;
-  for (const char special : {',', '"', '\n', '\r'}) {
-    if (std::memchr(bytes, special, length) != nullptr) return true;
-  }
-  return false;
-}
-
 char* writeDecoded(char* out, const char* bytes, std::size_t length) {
   return out + decodeCp932(reinterpret_cast<const unsigned char*>(bytes), length, out);
 }
 
-// Decoded from code page 932, and quoted when it must be. A double quote
-// never ends a double-byte character, so decoding the pieces between
-// quotes one by one gives what decoding the whole would.
+// Decoded from code page 932, and quoted when it must be. None of the bytes
+// that call for quotes can be the second byte of a double-byte character
+// (those are 0x40 and above), so the decoder tells them on its way; a field
+// that must be quoted is moved on by one for its opening quote.
 char* writeUtf8Field(char* out, const char* bytes, std::size_t length) {
-  if (!needsQuotes(bytes, length)) return writeDecoded(out, bytes, length);
+  CsvSpecials specials;
+  const std::size_t decoded =
+      decodeCp932ForCsv(reinterpret_cast<const unsigned char*>(bytes), length, out, &specials);
+  if (!specials.separatorOrLineBreak && !specials.quote) return out + decoded;
+  if (!specials.quote) {
+    std::memmove(out + 1, out, decoded);
+    out[0] = '"';
+    out[decoded + 1] = '"';
+    return out + decoded + 2;
+  }
+  // Each double quote doubled. One never ends a double-byte character, so
+  // decoding the pieces between quotes one by one gives what decoding the
+  // whole would.
   *out++ = '"';
   std::size_t start = 0;
   while (const void* found = std::memchr(bytes + start, '"', length - start)) {
@@ -150,6 +147,15 @@ bool withinCapacities(const TripRecord& record) {
          record.arrival.length < kTripTextCapacity && record.remarks.length < kTripTextCapacity;
 }
 
+// Writes out the first block and moves what follows it to the front.
+void writeBlock(CsvOutput* output) {
+  if (std::fwrite(output->bytes, 1, kCsvBlockSize, output->file) != kCsvBlockSize) {
+    output->writeFailed = true;
+  }
+  output->length -= kCsvBlockSize;
+  std::memmove(output->bytes, output->bytes + kCsvBlockSize, output->length);
+}
+
 // A row in one format, known when compiled, so that no piece asks again.
 template <CsvFormat format>
 char* writeRow(char* out, const TripRecord& record, const ReferenceLists& lists) {
@@ -217,7 +223,7 @@ void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceL
   // Records come from viewTripRecord, whose texts always fit; the row's
   // capacity is counted from that.
   if (!withinCapacities(record)) return;
-  if (kCsvBufferSize - output->length < kRowCapacity) flushCsvOutput(output);
+  if (output->length >= kCsvBlockSize) writeBlock(output);
   char* const start = output->bytes + output->length;
   char* const end = output->format == CsvFormat::shiftJis
                         ? writeRow<CsvFormat::shiftJis>(start, record, lists)

@@ -62,10 +62,11 @@ struct ReferenceLists {
   PreparedNames categories;
 };
 
-// Rows are formatted straight into this buffer and reach the file in
-// blocks of up to this size.
-constexpr std::size_t kCsvBufferSize = 64 * 1024;
-static_assert(kCsvBufferSize >= 2 * kRowCapacity, "a row always fits after a flush");
+// Rows are formatted straight into the buffer and reach the file in blocks
+// of 64 KiB, whole pages of the file, with room behind for the row that
+// crosses a block's end.
+constexpr std::size_t kCsvBlockSize = 64 * 1024;
+constexpr std::size_t kCsvBufferSize = kCsvBlockSize + kRowCapacity;
 
 // The CSV file and the bytes not yet written to it.
 struct CsvOutput {

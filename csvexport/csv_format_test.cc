@@ -88,6 +88,13 @@ TEST(AppendTextTest, Utf8FieldsAreDecodedAndQuotedWhereTheyMustBe) {
       {"a\nb", "\"a\nb\""},
       {"crlf\r\n", "\"crlf\r\n\""},
       {"semi;colon and blank", "semi;colon and blank"},
+      // Specials inside runs of eight and more bytes below 0x80, and after
+      // double-byte characters.
+      {"a long remark, with a comma", "\"a long remark, with a comma\""},
+      {"sixteen bytes!!!\nnext", "\"sixteen bytes!!!\nnext\""},
+      {"twelve bytes\"", "\"twelve bytes\"\"\""},
+      {"no special in a long one (#$%&'*+)", "no special in a long one (#$%&'*+)"},
+      {sjis("東京都千代田区") + "\r", "\"東京都千代田区\r\""},
       {sjis("表,ソ"), "\"表,ソ\""},
       // A lead byte right before a quote is one byte alone: U+FFFD.
       {"\x81\"", "\"\xEF\xBF\xBD\"\"\""},
