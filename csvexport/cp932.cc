@@ -19,15 +19,18 @@ bool anyBelowHyphen(std::uint64_t eight) {
   return ((eight - 0x2D2D2D2D2D2D2D2Du) & ~eight & 0x8080808080808080u) != 0;
 }
 
-void noteSpecial(unsigned char byte, CsvSpecials* specials) {
-  if (byte == ',' || byte == '\r' || byte == '\n') specials->separatorOrLineBreak = true;
-  if (byte == '"') specials->quote = true;
-}
+// For each byte below 0x80, its bit among the specials, if any.
+constexpr struct SpecialBits {
+  unsigned char bits[0x80];
+  constexpr SpecialBits() : bits() {
+    bits[','] = bits['\r'] = bits['\n'] = kCsvSeparatorOrLineBreak;
+    bits['"'] = kCsvQuote;
+  }
+} kSpecialBits;
 
 // The decoder; with kNoting it also notes the specials it meets.
 template <bool kNoting>
-std::size_t decode(const unsigned char* text, std::size_t length, char* out,
-                   CsvSpecials* specials) {
+std::size_t decode(const unsigned char* text, std::size_t length, char* out, unsigned* specials) {
   char* const start = out;
   const unsigned char* at = text;
   const unsigned char* const end = text + length;
@@ -41,14 +44,14 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out,
         std::memcpy(&eight, at, 8);
         if ((eight & 0x8080808080808080u) != 0) break;
         if (kNoting && anyBelowHyphen(eight)) {
-          for (int i = 0; i < 8; ++i) noteSpecial(at[i], specials);
+          for (int i = 0; i < 8; ++i) *specials |= kSpecialBits.bits[at[i]];
         }
         std::memcpy(out, at, 8);
         out += 8;
         at += 8;
       }
       while (at != end && *at < 0x80) {
-        if (kNoting) noteSpecial(*at, specials);
+        if (kNoting) *specials |= kSpecialBits.bits[*at];
         *out++ = static_cast<char>(*at++);
       }
       continue;
@@ -92,8 +95,7 @@ std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out
 }
 
 std::size_t decodeCp932ForCsv(const unsigned char* text, std::size_t length, char* out,
-                              CsvSpecials* specials) {
-  specials->separatorOrLineBreak = false;
-  specials->quote = false;
+                              unsigned* specials) {
+  *specials = 0;
   return decode<true>(text, length, out, specials);
 }

@@ -28,18 +28,16 @@ constexpr std::size_t kUtf8BytesPerCp932Byte = 3;
 // number of bytes written. A zero byte is decoded like any other (U+0000).
 std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out);
 
-// Which of the bytes that decide how a CSV field is written a text holds:
-// a comma, a CR or an LF, and a double quote. They are all below 0x80 and
-// none can be the second byte of a pair, so the decoder sees them on the way.
-struct CsvSpecials {
-  bool separatorOrLineBreak;
-  bool quote;
-};
+// The bytes that decide how a CSV field is written, as bits: a comma, a CR
+// or an LF, and a double quote. They are all below 0x80 and none can be the
+// second byte of a pair, so the decoder sees them on its way.
+constexpr unsigned kCsvSeparatorOrLineBreak = 1;
+constexpr unsigned kCsvQuote = 2;
 
 // decodeCp932, telling in `specials` which of those bytes the text holds:
 // one pass where a search and then the decoding would make two.
 std::size_t decodeCp932ForCsv(const unsigned char* text, std::size_t length, char* out,
-                              CsvSpecials* specials);
+                              unsigned* specials);
 
 // The tables behind decodeCp932, in csvexport/cp932_table.cc, which
 // tools/make_cp932_table.py generates from Python's codec.

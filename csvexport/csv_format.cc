@@ -47,11 +47,11 @@ char* writeDecoded(char* out, const char* bytes, std::size_t length) {
 // (those are 0x40 and above), so the decoder tells them on its way; a field
 // that must be quoted is moved on by one for its opening quote.
 char* writeUtf8Field(char* out, const char* bytes, std::size_t length) {
-  CsvSpecials specials;
+  unsigned specials = 0;
   const std::size_t decoded =
       decodeCp932ForCsv(reinterpret_cast<const unsigned char*>(bytes), length, out, &specials);
-  if (!specials.separatorOrLineBreak && !specials.quote) return out + decoded;
-  if (!specials.quote) {
+  if (specials == 0) return out + decoded;
+  if ((specials & kCsvQuote) == 0) {
     std::memmove(out + 1, out, decoded);
     out[0] = '"';
     out[decoded + 1] = '"';
