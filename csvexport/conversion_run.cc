@@ -62,7 +62,8 @@ DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
   LookupList* const targets[] = {&run->lists.meansList, &run->lists.paymentList,
                                  &run->lists.categoryList};
   for (int i = kMeans; i <= kCategory; ++i) {
-    const DatabaseStatus status = loadLookupList(run->databases.paths[i], targets[i]);
+    // The lists are read through the window the trips are read through later.
+    const DatabaseStatus status = loadLookupList(run->databases.paths[i], &run->trips, targets[i]);
     if (status != DatabaseStatus::ok) {
       *failedDatabase = i;
       return status;

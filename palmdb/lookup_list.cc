@@ -42,13 +42,12 @@ DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
 
 }  // namespace
 
-DatabaseStatus loadLookupList(const char* path, LookupList* list) {
+DatabaseStatus loadLookupList(const char* path, DatabaseFile* database, LookupList* list) {
   list->keys[0] = 0;
   indexLookupList(list);
-  DatabaseFile database;
-  if (!openDatabaseFile(path, &database)) return DatabaseStatus::cannotOpen;
-  const DatabaseStatus status = readLookupList(&database, list);
-  closeDatabaseFile(&database);
+  if (!openDatabaseFile(path, database)) return DatabaseStatus::cannotOpen;
+  const DatabaseStatus status = readLookupList(database, list);
+  closeDatabaseFile(database);
   if (status != DatabaseStatus::ok) {
     list->keys[0] = 0;
     indexLookupList(list);

@@ -35,10 +35,11 @@ struct LookupList {
   std::uint8_t index[kLookupIndexSize];
 };
 
-// Fills `list` from the reference database at `path`. Returns ok, or the
-// reason the database is refused; the list is then empty. The checks run
-// in record-list order and field order, and the first that fails decides.
-DatabaseStatus loadLookupList(const char* path, LookupList* list);
+// Fills `list` from the reference database at `path`, read through
+// `database`, which is closed before and after. Returns ok, or the reason
+// the database is refused; the list is then empty. The checks run in
+// record-list order and field order, and the first that fails decides.
+DatabaseStatus loadLookupList(const char* path, DatabaseFile* database, LookupList* list);
 
 // Builds the index of a list whose keys and names are filled in, the end
 // mark included. loadLookupList does this itself.

@@ -16,7 +16,7 @@ class LookupListTest : public testing::Test {
   DatabaseStatus load(const std::string& bytes) {
     const std::string path = folder_.file("TavikWay.PDB");
     EXPECT_TRUE(writeFileBytes(path, bytes));
-    return loadLookupList(path.c_str(), &list_);
+    return loadLookupList(path.c_str(), &database_, &list_);
   }
 
   DatabaseStatus loadRecords(const std::vector<std::string>& records) {
@@ -29,6 +29,7 @@ class LookupListTest : public testing::Test {
   }
 
   ScratchFolder folder_;
+  DatabaseFile database_;
   LookupList list_;
 };
 
@@ -166,9 +167,9 @@ TEST_F(LookupListTest, RefusesDamagedDatabases) {
 }
 
 TEST_F(LookupListTest, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(loadLookupList(folder_.file("TavikPay.PDB").c_str(), &list_),
+  EXPECT_EQ(loadLookupList(folder_.file("TavikPay.PDB").c_str(), &database_, &list_),
             DatabaseStatus::cannotOpen);
-  EXPECT_EQ(loadLookupList(folder_.path().c_str(), &list_), DatabaseStatus::cannotOpen);
+  EXPECT_EQ(loadLookupList(folder_.path().c_str(), &database_, &list_), DatabaseStatus::cannotOpen);
   EXPECT_EQ(nameOf(1), "<none>");
 }
 
