@@ -61,17 +61,28 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
     // two bytes.
     const unsigned char* const pairsStart = at;
     while (end - at >= 4) {
-      const std::uint8_t* first = kCp932Pairs[kCp932LeadRow[at[0]]][at[1]];
-      const std::uint8_t* second = kCp932Pairs[kCp932LeadRow[at[2]]][at[3]];
-      if ((first[3] == 0) | (second[3] == 0)) break;
-      std::memcpy(out, first, 4);
-      out += first[3];
-      std::memcpy(out, second, 4);
-      out += second[3];
-      at += 4;
+      const std::uint8_t* first = kCp932PairRows[at[0]][at[1]];
+      const std::uint8_t* second = kCp932PairRows[at[2]][at[3]];
+      if (first[3] != 0 && second[3] != 0) {
+        std::memcpy(out, first, 4);
+        out += first[3];
+        std::memcpy(out, second, 4);
+        out += second[3];
+        at += 4;
+      } else if (first[3] != 0) {
+        std::memcpy(out, first, 4);
+        out += first[3];
+        at += 2;
+      } else if (at[0] < 0x80 && at[1] >= 0x80) {
+        // A byte below 0x80 amid pairs, as a digit among kanji.
+        if (kNoting) *specials |= kSpecialBits.bits[at[0]];
+        *out++ = static_cast<char>(*at++);
+      } else {
+        break;
+      }
     }
     while (end - at >= 2) {
-      const std::uint8_t* pair = kCp932Pairs[kCp932LeadRow[at[0]]][at[1]];
+      const std::uint8_t* pair = kCp932PairRows[at[0]][at[1]];
       if (pair[3] == 0) break;
       std::memcpy(out, pair, 4);
       out += pair[3];

@@ -57,5 +57,7 @@ extern const std::uint8_t kCp932LeadRow[256];
 // pair. Row 0, of the bytes that lead no pair, is all zeros, and so is every
 // second byte that ends no pair: one look-up tells.
 extern const std::uint8_t kCp932Pairs[kCp932LeadCount + 1][256][4];
+// For each byte, its row of kCp932Pairs: one look-up fewer for each pair.
+extern const std::uint8_t (*const kCp932PairRows[256])[4];
 
 #endif  // TAVIK2CSV_CSVEXPORT_CP932_H_

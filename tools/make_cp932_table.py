@@ -112,6 +112,10 @@ def main():
         out += utf8_values(row, 4, "        ")
         out.append("    },")
     out.append("};")
+    out += ["", "const std::uint8_t (*const kCp932PairRows[256])[4] = {"]
+    rows = ["kCp932Pairs[%d]" % (leads.index(byte) + 1 if byte in pairs else 0) for byte in range(256)]
+    out += ["    " + ", ".join(rows[i:i + 8]) + "," for i in range(0, 256, 8)]
+    out.append("};")
     sys.stdout.write("\n".join(out) + "\n")
 
 
