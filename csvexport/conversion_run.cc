@@ -1,5 +1,7 @@
 #include "csvexport/conversion_run.h"
 
+#include <cstring>
+
 #include "csvexport/command_line.h"
 #include "csvexport/console_messages.h"
 #include "csvexport/csv_format.h"
@@ -13,10 +15,11 @@
 namespace {
 
 // Each database's path inside the input folder; null where the folder and
-// the name do not fit a path together.
+// the name do not fit a path together. The paths lie one after the other,
+// so that short ones share a page of memory.
 struct DatabasePaths {
   const char* paths[kDatabaseCount];
-  char buffers[kDatabaseCount][kPathCapacity];
+  char buffer[kDatabaseCount * kPathCapacity];
 };
 
 // Everything one run holds, in one place. Too large for the stack of every
@@ -35,8 +38,8 @@ struct Conversion {
 // whose name differs from it in the letter case of A-Z alone.
 void findDatabases(const char* folder, DatabasePaths* databases) {
   static char found[kPathCapacity];
+  char* path = databases->buffer;
   for (int i = 0; i < kDatabaseCount; ++i) {
-    char* path = databases->buffers[i];
     bool fits = joinPath(folder, kDatabaseFiles[i], kNativePaths, path, kPathCapacity);
     FileIdentity unused;
     if (fits && identifyFile(path, &unused) == FileLookup::missing &&
@@ -44,6 +47,7 @@ void findDatabases(const char* folder, DatabasePaths* databases) {
       fits = joinPath(folder, found, kNativePaths, path, kPathCapacity);
     }
     databases->paths[i] = fits ? path : nullptr;
+    if (fits) path += std::strlen(path) + 1;
   }
 }
 
