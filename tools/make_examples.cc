@@ -145,6 +145,18 @@ std::vector<NamedFile> fuzzSeeds() {
   full.duration = INT32_MAX;
   full.remarks = "one\ntwo\rthree";
   TripFields blank;
+  // What a UTF-8 field must be quoted for: commas, double quotes, CR and
+  // LF, in texts and in names, and bytes that decode to U+FFFD beside them.
+  TripFields quoted;
+  quoted.meansKey = 1;
+  quoted.paymentKey = 1;
+  quoted.categoryKey = 1;
+  quoted.date = "\"2026\"";
+  quoted.departure = sjis("東京") + ",\x81\"";
+  quoted.arrival = "a\r\nb";
+  quoted.remarks = "\"\"\"";
+  const std::string quotedList = buildPalmDatabase(
+      "TavikWay", {referenceRecord(1, "say \"hi\", twice"), referenceRecord(2, sjis("表"))});
 
   std::vector<std::string> manyNames;
   for (std::int32_t key = 1; key <= 99; ++key)
@@ -156,6 +168,7 @@ std::vector<NamedFile> fuzzSeeds() {
       {"empty-trips", seed({examples[0], examples[1], examples[2], trips({})})},
       {"odd-lists", seed({oddList, oddList, emptyList, trips({full, blank}, {0x80, 0x10})})},
       {"full-lists", seed({fullList, fullList, fullList, trips({full})})},
+      {"quotes", seed({quotedList, examples[1], quotedList, trips({quoted, full})})},
   };
 }
 
