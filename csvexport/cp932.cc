@@ -92,8 +92,8 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
     // A single-byte character, or U+FFFD for a byte that is none: a lead
     // byte whose pair is no character becomes U+FFFD alone, and the next
     // byte is decoded afresh, since it may begin a pair itself.
-    out = putCharacter(
-        out, kCp932LeadRow[*at] != 0 ? kReplacementCharacter : kCp932ByteAlone[*at - 0x80]);
+    out = putCharacter(out, kCp932PairRows[*at] != kCp932Pairs[0] ? kReplacementCharacter
+                                                                  : kCp932ByteAlone[*at - 0x80]);
     ++at;
   }
   return static_cast<std::size_t>(out - start);

@@ -51,13 +51,11 @@ constexpr std::size_t kCp932LeadCount = 55;
 // For each byte 0x80-0xFF, the character it is on its own; U+FFFD for a
 // byte that is not one (every lead byte among them).
 extern const std::uint8_t kCp932ByteAlone[128][4];
-// For each byte, its row in kCp932Pairs: 1 or more for a lead byte, else 0.
-extern const std::uint8_t kCp932LeadRow[256];
-// For each row of kCp932LeadRow and each second byte, the character of the
-// pair. Row 0, of the bytes that lead no pair, is all zeros, and so is every
-// second byte that ends no pair: one look-up tells.
+// For each lead byte one row, and for each second byte in it the character
+// of the pair. Row 0, for the bytes that lead no pair, is all zeros, and so
+// is every second byte that ends no pair: one look-up tells.
 extern const std::uint8_t kCp932Pairs[kCp932LeadCount + 1][256][4];
-// For each byte, its row of kCp932Pairs: one look-up fewer for each pair.
+// For each byte, its row of kCp932Pairs.
 extern const std::uint8_t (*const kCp932PairRows[256])[4];
 
 #endif  // TAVIK2CSV_CSVEXPORT_CP932_H_

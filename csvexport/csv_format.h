@@ -94,8 +94,8 @@ void appendCsvHeader(CsvOutput* output);
 void prepareNames(ReferenceLists* lists, CsvFormat format);
 
 // Appends the row of `record`, keys resolved through `lists` (prepared for
-// the output's format), line end included; writes out what is buffered
-// first when the row might not fit.
+// the output's format), line end included; first writes out a block when
+// the buffer holds one.
 void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists);
 
 // Writes out what is buffered. Returns false if this or any earlier write

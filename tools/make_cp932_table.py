@@ -73,13 +73,6 @@ def utf8_values(code_points, per_line, indent):
             for i in range(0, len(items), per_line)]
 
 
-def values(numbers, digits, per_line, indent="    "):
-    """C++ initializer lines, per_line values to a line."""
-    items = ["0x%0*X" % (digits, number) for number in numbers]
-    return [indent + ", ".join(items[i:i + per_line]) + ","
-            for i in range(0, len(items), per_line)]
-
-
 def main():
     alone, pairs = read_codec()
     check(alone, pairs)
@@ -102,8 +95,6 @@ def main():
         "const std::uint8_t kCp932ByteAlone[128][4] = {",
     ]
     out += utf8_values((alone.get(byte, REPLACEMENT) for byte in range(0x80, 0x100)), 4, "    ")
-    out += ["};", "", "const std::uint8_t kCp932LeadRow[256] = {"]
-    out += values(((leads.index(byte) + 1 if byte in pairs else 0) for byte in range(256)), 2, 16)
     out += ["};", "", "const std::uint8_t kCp932Pairs[kCp932LeadCount + 1][256][4] = {"]
     out.append("    {},  // row 0: no lead byte, no pair")
     for lead in leads:
