@@ -24,16 +24,20 @@ char* writeBytes(char* out, const char* bytes, std::size_t length) {
   return out + length;
 }
 
-// Every line feed as CR LF, every other byte as it is.
-char* writeClassicText(char* out, const char* bytes, std::size_t length) {
+// Every line feed as CR LF, every other byte as it is; the first line feed
+// is at `firstLineFeed`, or that is `length` when there is none.
+char* writeClassicText(char* out, const char* bytes, std::size_t length,
+                       std::size_t firstLineFeed) {
   const char* rest = bytes;
   const char* const end = bytes + length;
-  while (const void* found = std::memchr(rest, '\n', static_cast<std::size_t>(end - rest))) {
-    const char* lineFeed = static_cast<const char*>(found);
+  const char* lineFeed = bytes + firstLineFeed;
+  while (lineFeed != end) {
     out = writeBytes(out, rest, static_cast<std::size_t>(lineFeed - rest));
     *out++ = '\r';
     *out++ = '\n';
     rest = lineFeed + 1;
+    const void* found = std::memchr(rest, '\n', static_cast<std::size_t>(end - rest));
+    lineFeed = found == nullptr ? end : static_cast<const char*>(found);
   }
   return writeBytes(out, rest, static_cast<std::size_t>(end - rest));
 }
@@ -74,9 +78,15 @@ char* writeUtf8Field(char* out, const char* bytes, std::size_t length) {
   return out;
 }
 
+std::size_t firstLineFeed(TextView text) {
+  const void* found = std::memchr(text.bytes, '\n', text.length);
+  return found == nullptr ? text.length
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - text.bytes);
+}
+
 char* writeField(char* out, TextView text, CsvFormat format) {
-  return format == CsvFormat::shiftJis ? writeClassicText(out, text.bytes, text.length)
-                                       : writeUtf8Field(out, text.bytes, text.length);
+  if (format == CsvFormat::utf8) return writeUtf8Field(out, text.bytes, text.length);
+  return writeClassicText(out, text.bytes, text.length, firstLineFeed(text));
 }
 
 // The separator in front of columns 3 to 11.
@@ -86,40 +96,77 @@ char* writeSeparator(char* out, CsvFormat format) {
   return out;
 }
 
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+char* writePair(char* out, std::uint64_t pair) {
+  std::memcpy(out, kDigitPairs + 2 * pair, 2);
+  return out + 2;
+}
+
+// Writes `value`, below 10^8, in `count` digits (1 to 8), with leading
+// zeros where it has fewer. Without a division: `value` over 100 to the
+// power of the pairs after the first digits is taken as a fixed-point number
+// with 47 fraction bits, and each further pair is the integer part of the
+// fraction times 100. The scale is rounded up, which adds less than
+// value / 2^47 < 10^8 / 2^47 < 10^-6: too little to carry into any digit
+// of up to eight.
+template <int count>
+char* writeDigits(char* out, std::uint32_t value) {
+  constexpr int kFractionBits = 47;
+  constexpr std::uint64_t kOne = std::uint64_t{1} << kFractionBits;
+  constexpr int kPairs = (count - 1) / 2;
+  constexpr std::uint64_t kScale = kPairs == 0   ? kOne
+                                   : kPairs == 1 ? kOne / 100 + 1
+                                   : kPairs == 2 ? kOne / 10000 + 1
+                                                 : kOne / 1000000 + 1;
+  std::uint64_t fixed = value * kScale;
+  if (count % 2 == 1) {
+    *out++ = static_cast<char>('0' + (fixed >> kFractionBits));
+  } else {
+    out = writePair(out, fixed >> kFractionBits);
+  }
+  // Unrolled by hand: compilers keep the longest as a loop.
+  auto nextPair = [&]() {
+    fixed = (fixed & (kOne - 1)) * 100;
+    out = writePair(out, fixed >> kFractionBits);
+  };
+  if constexpr (kPairs >= 1) nextPair();
+  if constexpr (kPairs >= 2) nextPair();
+  if constexpr (kPairs >= 3) nextPair();
+  return out;
+}
+
+// Writes `value`, below 10^8, in as many digits as it has; the count is
+// found by comparisons, each leading to the writer of that many digits.
+char* writeUpToEightDigits(char* out, std::uint32_t value) {
+  if (value < 10000) {
+    if (value < 100) return value < 10 ? writeDigits<1>(out, value) : writeDigits<2>(out, value);
+    return value < 1000 ? writeDigits<3>(out, value) : writeDigits<4>(out, value);
+  }
+  if (value < 1000000) {
+    return value < 100000 ? writeDigits<5>(out, value) : writeDigits<6>(out, value);
+  }
+  return value < 10000000 ? writeDigits<7>(out, value) : writeDigits<8>(out, value);
+}
+
 char* writeDecimal(char* out, std::int32_t value) {
   if (value >= 0 && value < 10) {
     *out = static_cast<char>('0' + value);
     return out + 1;
   }
-  // "00" to "99": two digits per division.
-  static constexpr char kDigitPairs[] =
-      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-      "8081828384858687888990919293949596979899";
-  // The digits end at 11, the most a number takes; eleven bytes are copied
-  // from the first whatever the count, which a row's room always allows
-  // and a call to copy a count of bytes would cost more than.
-  constexpr std::size_t kMostCharacters = 11;
-  char digits[2 * kMostCharacters];
-  std::size_t start = kMostCharacters;
+  if (value < 0) *out++ = '-';
   // Work on the magnitude as unsigned so that the most negative value has one.
-  std::uint32_t magnitude =
+  const std::uint32_t magnitude =
       value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-  while (magnitude >= 100) {
-    const std::uint32_t pair = magnitude % 100 * 2;
-    magnitude /= 100;
-    digits[--start] = kDigitPairs[pair + 1];
-    digits[--start] = kDigitPairs[pair];
-  }
-  if (magnitude >= 10) {
-    digits[--start] = kDigitPairs[magnitude * 2 + 1];
-    digits[--start] = kDigitPairs[magnitude * 2];
-  } else {
-    digits[--start] = static_cast<char>('0' + magnitude);
-  }
-  if (value < 0) digits[--start] = '-';
-  std::memcpy(out, digits + start, kMostCharacters);
-  return out + (kMostCharacters - start);
+  constexpr std::uint32_t kEightDigits = 100000000;
+  if (magnitude < kEightDigits) return writeUpToEightDigits(out, magnitude);
+  const std::uint32_t high = magnitude / kEightDigits;  // 1 to 42
+  out = high < 10 ? writeDigits<1>(out, high) : writeDigits<2>(out, high);
+  return writeDigits<8>(out, magnitude - high * kEightDigits);
 }
 
 char* writeName(char* out, const LookupList& list, const PreparedNames& names, std::int32_t key) {
@@ -159,17 +206,27 @@ void writeBlock(CsvOutput* output) {
 // A row in one format, known when compiled, so that no piece asks again.
 template <CsvFormat format>
 char* writeRow(char* out, const TripRecord& record, const ReferenceLists& lists) {
+  TripLineFeeds lineFeeds = {};
+  if constexpr (format == CsvFormat::shiftJis) lineFeeds = findLineFeeds(record);
+  auto writeText = [](char* at, const TextView& text, std::size_t firstLineFeed) {
+    if constexpr (format == CsvFormat::shiftJis) {
+      return writeClassicText(at, text.bytes, text.length, firstLineFeed);
+    } else {
+      static_cast<void>(firstLineFeed);
+      return writeUtf8Field(at, text.bytes, text.length);
+    }
+  };
   out = writeName(out, lists.categoryList, lists.categories, record.categoryKey);
   *out++ = ',';
   out = writeName(out, lists.meansList, lists.means, record.meansKey);
-  out = writeField(writeSeparator(out, format), record.date, format);
-  out = writeField(writeSeparator(out, format), record.departure, format);
-  out = writeField(writeSeparator(out, format), record.arrival, format);
+  out = writeText(writeSeparator(out, format), record.date, lineFeeds.date);
+  out = writeText(writeSeparator(out, format), record.departure, lineFeeds.departure);
+  out = writeText(writeSeparator(out, format), record.arrival, lineFeeds.arrival);
   out = writeDecimal(writeSeparator(out, format), record.cost);
   out =
       writeName(writeSeparator(out, format), lists.paymentList, lists.payments, record.paymentKey);
   out = writeDecimal(writeSeparator(out, format), record.duration);
-  out = writeField(writeSeparator(out, format), record.remarks, format);
+  out = writeText(writeSeparator(out, format), record.remarks, lineFeeds.remarks);
   out = writeDecimal(writeSeparator(out, format), record.roundTrip);
   out = writeDecimal(writeSeparator(out, format), record.settled);
   *out++ = '\r';

@@ -93,9 +93,9 @@ void appendCsvHeader(CsvOutput* output);
 // `lists` for `format`.
 void prepareNames(ReferenceLists* lists, CsvFormat format);
 
-// Appends the row of `record`, keys resolved through `lists` (prepared for
-// the output's format), line end included; first writes out a block when
-// the buffer holds one.
+// Appends the row of `record`, as viewTripRecord leaves it, keys resolved
+// through `lists` (prepared for the output's format), line end included;
+// first writes out a block when the buffer holds one.
 void appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists);
 
 // Writes out what is buffered. Returns false if this or any earlier write

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstdio>
 #include <cstring>
-#include <deque>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "tools/shift_jis.h"
 
@@ -56,6 +59,33 @@ TEST(AppendDecimalTest, SignedDecimalWithoutPadding) {
     Output output;
     appendDecimal(output.get(), c.first);
     EXPECT_EQ(output.text(), c.second);
+  }
+}
+
+TEST(AppendDecimalTest, EveryDigitCountAndWhereDigitsCarry) {
+  std::vector<std::int32_t> values;
+  // Around every power of ten, and the values whose last digits are all
+  // nines or zeros, where an error in the arithmetic would show.
+  for (std::int64_t power = 1; power <= 1000000000; power *= 10) {
+    for (std::int64_t near = power - 2; near <= power + 2; ++near) {
+      values.push_back(static_cast<std::int32_t>(near));
+      values.push_back(static_cast<std::int32_t>(-near));
+    }
+  }
+  for (std::int32_t high = 0; high <= 99; ++high) {
+    values.push_back(high * 1000000 + 999999);
+    values.push_back(high * 1000000);
+    values.push_back(high * 10000000 + 9999999);
+    values.push_back(high * 20000000 + 19999999);
+  }
+  std::mt19937 random(2026);
+  for (int i = 0; i < 100000; ++i) values.push_back(static_cast<std::int32_t>(random()));
+  for (const std::int32_t value : values) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d", static_cast<int>(value));
+    Output output;
+    appendDecimal(output.get(), value);
+    ASSERT_EQ(output.text(), expected);
   }
 }
 
@@ -136,13 +166,26 @@ class FormatTripRowTest : public testing::Test {
     trip_.settled = 0;
   }
 
-  // Keeps the text for as long as the test runs; the record views it.
   void setText(TextView* field, const std::string& value) {
-    texts_.push_back(value);
-    *field = view(texts_.back());
+    if (field == &trip_.date) date_ = value;
+    if (field == &trip_.departure) departure_ = value;
+    if (field == &trip_.arrival) arrival_ = value;
+    if (field == &trip_.remarks) remarks_ = value;
   }
 
+  // Lays the texts out as a record holds them, each with its zero byte, and
+  // line feeds in the bytes of the two numbers between arrival and remarks,
+  // which belong to no text.
   std::string format(CsvFormat format = CsvFormat::shiftJis) {
+    record_ =
+        date_ + '\0' + departure_ + '\0' + arrival_ + '\0' + std::string(8, '\n') + remarks_ + '\0';
+    std::size_t at = 0;
+    for (auto field :
+         {std::make_pair(&trip_.date, &date_), std::make_pair(&trip_.departure, &departure_),
+          std::make_pair(&trip_.arrival, &arrival_), std::make_pair(&trip_.remarks, &remarks_)}) {
+      *field.first = {record_.data() + at, field.second->size()};
+      at += field.second->size() + 1 + (field.first == &trip_.arrival ? 8 : 0);
+    }
     prepareNames(&lists_, format);
     Output output(format);
     appendTripRow(output.get(), trip_, lists_);
@@ -151,7 +194,11 @@ class FormatTripRowTest : public testing::Test {
 
   ReferenceLists lists_;
   TripRecord trip_;
-  std::deque<std::string> texts_;
+  std::string date_;
+  std::string departure_;
+  std::string arrival_;
+  std::string remarks_;
+  std::string record_;
 };
 
 TEST_F(FormatTripRowTest, NamesFoundForAllThreeKeys) {
@@ -184,6 +231,36 @@ TEST_F(FormatTripRowTest, LineFeedsInsideTextsSplitTheRowWithCrLf) {
   setText(&trip_.remarks, sjis("一行目\n二行目\r\n"));
   EXPECT_EQ(format(), "x\r\ny,-----, , , , 13870, -----, -1, " + sjis("一行目\r\n二行目\r\r\n") +
                           ", 1, 0\r\n");
+}
+
+TEST_F(FormatTripRowTest, LineFeedsAreFoundInWhicheverTextsHoldThem) {
+  // Each case is the date, departure, arrival and remarks.
+  const std::array<std::string, 4> cases[] = {
+      {"", "", "", ""},
+      {"\n", "", "", ""},
+      {"", "", "a\n", ""},
+      {"", "a", "b", "c\nd\n"},
+      {"\n\n", "\n", "x\ny\nz", "\n"},
+      {"d\n", "plain", "", "r\ne"},
+      {"", "\nstart", "end\n", "mid\ndle"},
+  };
+  for (const auto& c : cases) {
+    setText(&trip_.date, c[0]);
+    setText(&trip_.departure, c[1]);
+    setText(&trip_.arrival, c[2]);
+    setText(&trip_.remarks, c[3]);
+    std::string expected = sjis("出張,電車");
+    for (const std::string& text : c) {
+      std::string crLf;
+      for (const char byte : text) crLf += byte == '\n' ? "\r\n" : std::string(1, byte);
+      expected += ", " + crLf;
+      if (&text == &c[2]) expected += ", 13870, " + sjis("現金") + ", -1";
+    }
+    trip_.categoryKey = 100;
+    trip_.meansKey = 1;
+    trip_.paymentKey = 10;
+    EXPECT_EQ(format(), expected + ", 1, 0\r\n") << c[0] << c[1] << c[2] << c[3];
+  }
 }
 
 TEST_F(FormatTripRowTest, LongestRowFitsTheBuffer) {
