@@ -34,6 +34,9 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
   char* const start = out;
   const unsigned char* at = text;
   const unsigned char* const end = text + length;
+  // Four bytes are left from `at` while `at` is before this: one
+  // comparison, where the count left would take a subtraction too.
+  const unsigned char* const fourBeforeEnd = end - (length < 3 ? length : 3);
   while (at != end) {
     if (*at < 0x80) {
       // Bytes below 0x80 are the same in UTF-8: copied eight at a time while
@@ -60,7 +63,7 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
     // character, whose whole entry, count included, fits in the room of its
     // two bytes.
     const unsigned char* const pairsStart = at;
-    while (end - at >= 4) {
+    while (at < fourBeforeEnd) {
       const std::uint8_t* first = kCp932PairRows[at[0]][at[1]];
       const std::uint8_t* second = kCp932PairRows[at[2]][at[3]];
       if (first[3] != 0 && second[3] != 0) {
