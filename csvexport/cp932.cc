@@ -76,10 +76,13 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
         std::memcpy(out, first, 4);
         out += first[3];
         at += 2;
-      } else if (at[0] < 0x80 && at[1] >= 0x80) {
-        // A byte below 0x80 amid pairs, as a digit among kanji.
-        if (kNoting) *specials |= kSpecialBits.bits[at[0]];
-        *out++ = static_cast<char>(*at++);
+      } else if (at[0] < 0x80) {
+        // Bytes below 0x80 amid pairs, as digits among kanji: a short run,
+        // copied here rather than by leaving the pairs.
+        do {
+          if (kNoting) *specials |= kSpecialBits.bits[*at];
+          *out++ = static_cast<char>(*at++);
+        } while (at < fourBeforeEnd && *at < 0x80);
       } else {
         break;
       }

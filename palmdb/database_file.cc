@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
+
 #include "palmdb/native_path.h"
 
 namespace {
@@ -30,6 +32,7 @@ bool openDatabaseFile(const char* path, DatabaseFile* database) {
   database->size = 0;
   database->windowStart = 0;
   database->windowLength = 0;
+  database->filePosition = 0;
   // Looked at before opening too, since opening a named pipe would wait
   // for a writer that may never come.
   if (path == nullptr || !isRegularFile(path)) return false;
@@ -63,13 +66,30 @@ const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t off
       length <= database->windowLength - (offset - database->windowStart)) {
     return database->window + (offset - database->windowStart);
   }
-  // Offsets come from signed 32-bit fields, so they always fit a long.
-  if (offset > 0x7FFFFFFFu) return nullptr;
   std::size_t fill = kDatabaseWindowSize;
   if (database->size - offset < fill) fill = static_cast<std::size_t>(database->size - offset);
+  // The window always ends where the last read stopped: what it holds from
+  // `offset` on is kept, and only the rest is read.
+  std::size_t kept = 0;
+  if (offset >= database->windowStart && offset - database->windowStart < database->windowLength) {
+    const std::size_t skipped = static_cast<std::size_t>(offset - database->windowStart);
+    kept = database->windowLength - skipped;
+    std::memmove(database->window, database->window + skipped, kept);
+  }
   database->windowLength = 0;
-  if (std::fseek(database->file, static_cast<long>(offset), SEEK_SET) != 0) return nullptr;
-  if (std::fread(database->window, 1, fill, database->file) != fill) return nullptr;
+  const std::uint64_t readStart = offset + kept;
+  if (readStart != database->filePosition) {
+    // Offsets come from signed 32-bit fields, so they always fit a long.
+    database->filePosition = kUnknownFilePosition;
+    if (readStart > 0x7FFFFFFFu) return nullptr;
+    if (std::fseek(database->file, static_cast<long>(readStart), SEEK_SET) != 0) return nullptr;
+  }
+  const std::size_t wanted = fill - kept;
+  if (std::fread(database->window + kept, 1, wanted, database->file) != wanted) {
+    database->filePosition = kUnknownFilePosition;
+    return nullptr;
+  }
+  database->filePosition = readStart + wanted;
   database->windowStart = offset;
   database->windowLength = fill;
   return database->window;

@@ -4,7 +4,9 @@
 //
 // Reads go through a window: one block of the file held in memory. Records
 // usually follow one another, so a whole database is read in a few large
-// reads instead of a seek and a read for every field.
+// reads instead of a seek and a read for every field; a record that runs
+// past the window's end keeps what the window holds of it, and the file is
+// read on from where the last read stopped, with no seek.
 
 #ifndef TAVIK2CSV_PALMDB_DATABASE_FILE_H_
 #define TAVIK2CSV_PALMDB_DATABASE_FILE_H_
@@ -14,12 +16,15 @@
 #include <cstdio>
 
 constexpr std::size_t kDatabaseWindowSize = 64 * 1024;
+constexpr std::uint64_t kUnknownFilePosition = UINT64_MAX;
 
 struct DatabaseFile {
   std::FILE* file;
   std::uint64_t size;
   std::uint64_t windowStart;
   std::size_t windowLength;
+  // Where the next read from the file starts, or kUnknownFilePosition.
+  std::uint64_t filePosition;
   unsigned char window[kDatabaseWindowSize];
 };
 

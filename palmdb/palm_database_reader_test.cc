@@ -198,6 +198,13 @@ TEST(DatabaseFileTest, ViewsAnyRangeInsideTheFileAndNothingPastIt) {
     ASSERT_NE(view, nullptr) << offset;
     for (std::uint64_t i = 0; i < 8; ++i) EXPECT_EQ(view[i], (offset + i) % 251) << offset + i;
   }
+  // Records one after the other, as a whole database is read: each window
+  // after the first begins with the tail of the one before.
+  for (std::uint64_t offset = 0; offset + 3000 <= bytes.size(); offset += 2999) {
+    const unsigned char* view = viewDatabaseBytes(&database, offset, 3000);
+    ASSERT_NE(view, nullptr) << offset;
+    for (std::uint64_t i = 0; i < 3000; ++i) ASSERT_EQ(view[i], (offset + i) % 251) << offset + i;
+  }
   EXPECT_NE(viewDatabaseBytes(&database, bytes.size(), 0), nullptr);
   EXPECT_EQ(viewDatabaseBytes(&database, bytes.size() - 7, 8), nullptr);
   EXPECT_EQ(viewDatabaseBytes(&database, bytes.size() + 1, 0), nullptr);
