@@ -58,14 +58,16 @@ void closeDatabaseFile(DatabaseFile* database) {
   database->windowLength = 0;
 }
 
-const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t offset,
-                                       std::size_t length) {
-  if (offset > database->size || length > database->size - offset) return nullptr;
-  if (length > kDatabaseWindowSize) return nullptr;
-  if (offset >= database->windowStart && offset - database->windowStart <= database->windowLength &&
-      length <= database->windowLength - (offset - database->windowStart)) {
-    return database->window + (offset - database->windowStart);
-  }
+namespace {
+
+// Fills the window from `offset`, which lies inside the file: up to its
+// size, or to the file's end. Kept out of line, so that a view the window
+// already holds costs only the comparisons before the call.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+const unsigned char*
+fillWindow(DatabaseFile* database, std::uint64_t offset) {
   std::size_t fill = kDatabaseWindowSize;
   if (database->size - offset < fill) fill = static_cast<std::size_t>(database->size - offset);
   // The window always ends where the last read stopped: what it holds from
@@ -93,4 +95,17 @@ const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t off
   database->windowStart = offset;
   database->windowLength = fill;
   return database->window;
+}
+
+}  // namespace
+
+const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t offset,
+                                       std::size_t length) {
+  if (offset > database->size || length > database->size - offset) return nullptr;
+  if (length > kDatabaseWindowSize) return nullptr;
+  if (offset >= database->windowStart && offset - database->windowStart <= database->windowLength &&
+      length <= database->windowLength - (offset - database->windowStart)) {
+    return database->window + (offset - database->windowStart);
+  }
+  return fillWindow(database, offset);
 }
