@@ -60,14 +60,16 @@ void closeDatabaseFile(DatabaseFile* database) {
 
 namespace {
 
+#if defined(__GNUC__)
+#define TAVIK2CSV_NOINLINE __attribute__((noinline))
+#else
+#define TAVIK2CSV_NOINLINE
+#endif
+
 // Fills the window from `offset`, which lies inside the file: up to its
 // size, or to the file's end. Kept out of line, so that a view the window
 // already holds costs only the comparisons before the call.
-#if defined(__GNUC__)
-__attribute__((noinline))
-#endif
-const unsigned char*
-fillWindow(DatabaseFile* database, std::uint64_t offset) {
+TAVIK2CSV_NOINLINE const unsigned char* fillWindow(DatabaseFile* database, std::uint64_t offset) {
   std::size_t fill = kDatabaseWindowSize;
   if (database->size - offset < fill) fill = static_cast<std::size_t>(database->size - offset);
   // The window always ends where the last read stopped: what it holds from
