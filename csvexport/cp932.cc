@@ -64,17 +64,23 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
     // two bytes.
     const unsigned char* const pairsStart = at;
     while (at < fourBeforeEnd) {
-      const std::uint8_t* first = kCp932PairRows[at[0]][at[1]];
-      const std::uint8_t* second = kCp932PairRows[at[2]][at[3]];
-      if (first[3] != 0 && second[3] != 0) {
+      // Loads are what this loop waits for: the four bytes come in one
+      // (compilers join the byte reads), and both counts are read before
+      // anything is written, which could otherwise be the table they are in.
+      const std::uint32_t four = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 |
+                                 std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
+      const std::uint8_t* first = kCp932PairRows[four & 0xFF][(four >> 8) & 0xFF];
+      const std::uint8_t* second = kCp932PairRows[(four >> 16) & 0xFF][four >> 24];
+      const unsigned firstCount = first[3];
+      const unsigned secondCount = second[3];
+      if (firstCount != 0 && secondCount != 0) {
         std::memcpy(out, first, 4);
-        out += first[3];
-        std::memcpy(out, second, 4);
-        out += second[3];
+        std::memcpy(out + firstCount, second, 4);
+        out += firstCount + secondCount;
         at += 4;
-      } else if (first[3] != 0) {
+      } else if (firstCount != 0) {
         std::memcpy(out, first, 4);
-        out += first[3];
+        out += firstCount;
         at += 2;
       } else if (at[0] < 0x80) {
         // Bytes below 0x80 amid pairs, as digits among kanji: a short run,
