@@ -66,7 +66,8 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
     while (at < fourBeforeEnd) {
       // Loads are what this loop waits for: the four bytes come in one
       // (compilers join the byte reads), and both counts are read before
-      // anything is written, which could otherwise be the table they are in.
+      // anything is written; read after, they would be read again, since
+      // for all the compiler knows a write through `out` changed the table.
       const std::uint32_t four = std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 |
                                  std::uint32_t{at[2]} << 16 | std::uint32_t{at[3]} << 24;
       const std::uint8_t* first = kCp932PairRows[four & 0xFF][(four >> 8) & 0xFF];

@@ -25,41 +25,6 @@ bool regularFileSize(std::FILE* file, std::uint64_t* size) {
   return true;
 }
 
-}  // namespace
-
-bool openDatabaseFile(const char* path, DatabaseFile* database) {
-  database->file = nullptr;
-  database->size = 0;
-  database->windowStart = 0;
-  database->windowLength = 0;
-  database->filePosition = 0;
-  // Looked at before opening too, since opening a named pipe would wait
-  // for a writer that may never come.
-  if (path == nullptr || !isRegularFile(path)) return false;
-  std::FILE* file = openNativeFile(path, false);
-  if (file == nullptr) return false;
-  std::uint64_t size = 0;
-  if (!regularFileSize(file, &size)) {
-    std::fclose(file);
-    return false;
-  }
-  // The window is the buffer; a second one inside the stream would only
-  // copy every byte once more.
-  std::setvbuf(file, nullptr, _IONBF, 0);
-  database->file = file;
-  database->size = size;
-  return true;
-}
-
-void closeDatabaseFile(DatabaseFile* database) {
-  if (database->file != nullptr) std::fclose(database->file);
-  database->file = nullptr;
-  database->size = 0;
-  database->windowLength = 0;
-}
-
-namespace {
-
 #if defined(__GNUC__)
 #define TAVIK2CSV_NOINLINE __attribute__((noinline))
 #else
@@ -100,6 +65,37 @@ TAVIK2CSV_NOINLINE const unsigned char* fillWindow(DatabaseFile* database, std::
 }
 
 }  // namespace
+
+bool openDatabaseFile(const char* path, DatabaseFile* database) {
+  database->file = nullptr;
+  database->size = 0;
+  database->windowStart = 0;
+  database->windowLength = 0;
+  database->filePosition = 0;
+  // Looked at before opening too, since opening a named pipe would wait
+  // for a writer that may never come.
+  if (path == nullptr || !isRegularFile(path)) return false;
+  std::FILE* file = openNativeFile(path, false);
+  if (file == nullptr) return false;
+  std::uint64_t size = 0;
+  if (!regularFileSize(file, &size)) {
+    std::fclose(file);
+    return false;
+  }
+  // The window is the buffer; a second one inside the stream would only
+  // copy every byte once more.
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  database->file = file;
+  database->size = size;
+  return true;
+}
+
+void closeDatabaseFile(DatabaseFile* database) {
+  if (database->file != nullptr) std::fclose(database->file);
+  database->file = nullptr;
+  database->size = 0;
+  database->windowLength = 0;
+}
 
 const unsigned char* viewDatabaseBytes(DatabaseFile* database, std::uint64_t offset,
                                        std::size_t length) {
