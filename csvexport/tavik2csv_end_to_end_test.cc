@@ -426,6 +426,26 @@ TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {
             readFileBytes(EXAMPLES_DIR "/expected-utf8.csv"));
 }
 
+// The largest set's trip database is several read windows long, so records
+// cross from one window into the next; a Windows build, whose C library
+// reads and seeks differently, has to write what this platform's build does.
+TEST(EndToEndTest, AnotherBuildConvertsTheLargestSetAsThisOneDoes) {
+  if (std::getenv("TAVIK2CSV_PROGRAM") == nullptr) GTEST_SKIP() << "no other build to compare";
+  ScratchFolder folder;
+  std::filesystem::create_directory(folder.file("表"));
+  ASSERT_EQ(
+      runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--largest", folder.file("表")}).exitStatus, 0);
+  for (const char* format : {"-f:sjis", "-f:utf8"}) {
+    ASSERT_EQ(
+        runIn(folder, "'" TAVIK2CSV_BINARY "'", {"-i:表", "-o:native.csv", format}).exitStatus, 0);
+    const Outcome outcome = convertIn(folder, {"-i:表", "-o:表/Tavik.csv", format});
+    EXPECT_EQ(outcome.exitStatus, 0) << format;
+    const std::string expected = readFileBytes(folder.file("native.csv"));
+    EXPECT_GT(expected.size(), 600000u) << format;
+    EXPECT_TRUE(readFileBytes(folder.file("表/Tavik.csv")) == expected) << format;
+  }
+}
+
 TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
   ScratchFolder folder;
   const Outcome help = runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--help"});
