@@ -74,8 +74,3 @@ int lookupSlot(const LookupList& list, std::int32_t key) {
   }
   return -1;
 }
-
-const char* lookupName(const LookupList& list, std::int32_t key) {
-  const int slot = lookupSlot(list, key);
-  return slot < 0 ? nullptr : list.names[slot];
-}

@@ -49,7 +49,4 @@ void indexLookupList(LookupList* list);
 // (always so for key 0).
 int lookupSlot(const LookupList& list, std::int32_t key);
 
-// The name in that slot, or nullptr.
-const char* lookupName(const LookupList& list, std::int32_t key);
-
 #endif  // TAVIK2CSV_PALMDB_LOOKUP_LIST_H_

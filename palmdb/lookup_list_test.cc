@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,8 +23,8 @@ class LookupListTest : public testing::Test {
   }
 
   std::string nameOf(std::int32_t key) {
-    const char* name = lookupName(list_, key);
-    return name == nullptr ? "<none>" : name;
+    const int slot = lookupSlot(list_, key);
+    return slot < 0 ? "<none>" : list_.names[slot];
   }
 
   ScratchFolder folder_;
@@ -114,23 +113,22 @@ TEST(LookupNameTest, AgreesWithAWalkOverTheSlots) {
       if (choice % 11 == 0) key = static_cast<std::int32_t>(choice << 24);  // same low bits
       if (seed % 3 != 0 && key == 0) key = 1;                               // some lists hold a 0
       list.keys[slot] = key;
-      std::snprintf(list.names[slot], kNameCapacity, "slot %d", slot);
     }
     list.keys[filled] = 0;
     indexLookupList(&list);
 
-    auto walk = [&list](std::int32_t key) -> const char* {
+    auto walk = [&list](std::int32_t key) {
       for (int slot = 0; slot < kLookupSlots && list.keys[slot] != 0; ++slot) {
-        if (list.keys[slot] == key) return list.names[slot];
+        if (list.keys[slot] == key) return slot;
       }
-      return nullptr;
+      return -1;
     };
     for (int slot = 0; slot <= filled; ++slot) {
       // Neighbours by wrapping arithmetic: every key has them.
       const std::uint32_t bits = static_cast<std::uint32_t>(list.keys[slot]);
       for (std::int32_t key : {list.keys[slot], static_cast<std::int32_t>(bits + 1),
                                static_cast<std::int32_t>(0u - bits)}) {
-        EXPECT_EQ(lookupName(list, key), walk(key)) << "seed " << seed << ", key " << key;
+        EXPECT_EQ(lookupSlot(list, key), walk(key)) << "seed " << seed << ", key " << key;
       }
     }
   }
