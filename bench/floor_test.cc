@@ -6,7 +6,8 @@
 #include <string>
 
 #include "bench/program_run.h"
-#include "tools/scratch_folder.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
     ScratchFolder folder;
     const std::string first = pattern(c.firstLength, 1);
     const std::string second = pattern(c.secondLength, 2);
-    writeFile(folder.file("first"), first);
-    writeFile(folder.file("second"), second);
+    writeFileBytes(folder.file("first"), first);
+    writeFileBytes(folder.file("second"), second);
     const ProgramRun run = runProgram(std::string(FLOOR_BINARY) + " " + folder.file("out") + " " +
                                           std::to_string(c.size) + " " + folder.file("first") +
                                           " " + folder.file("second"),
@@ -51,7 +52,7 @@ TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
     std::string expected;
     while (expected.size() < c.size) expected += read;
     expected.resize(c.size);
-    const std::string out = readFile(folder.file("out"));
+    const std::string out = readFileBytes(folder.file("out"));
     EXPECT_EQ(out.size(), c.size);
     EXPECT_TRUE(out == expected) << "size " << c.size;
   }
@@ -59,18 +60,18 @@ TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
 
 TEST(FloorTest, EmptiesAnExistingOutputFile) {
   ScratchFolder folder;
-  writeFile(folder.file("in"), "abc");
-  writeFile(folder.file("out"), std::string(100000, 'x'));
+  writeFileBytes(folder.file("in"), "abc");
+  writeFileBytes(folder.file("out"), std::string(100000, 'x'));
   const ProgramRun run =
       runProgram(std::string(FLOOR_BINARY) + " " + folder.file("out") + " 4 " + folder.file("in"),
                  folder.path());
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(readFile(folder.file("out")), "abca");
+  EXPECT_EQ(readFileBytes(folder.file("out")), "abca");
 }
 
 TEST(FloorTest, FailsOnAMissingDatabaseOrABadCommandLine) {
   ScratchFolder folder;
-  writeFile(folder.file("in"), "abc");
+  writeFileBytes(folder.file("in"), "abc");
   const std::string floor = FLOOR_BINARY;
   const std::string out = folder.file("out");
   const ProgramRun missing = runProgram(

@@ -6,7 +6,8 @@
 #include <string>
 
 #include "bench/program_run.h"
-#include "tools/scratch_folder.h"
+#include "testing/file_bytes.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -60,14 +61,14 @@ TEST(HarnessTest, ReportsEveryCommandAgainstItsReference) {
 // cat's output file is emptied before cat runs, in every round.
 TEST(HarnessTest, GivesTheOutputFileEmptiedAsStandardOutput) {
   ScratchFolder folder;
-  writeFile(folder.file("in"), "four databases");
-  writeFile(folder.file("out"), std::string(50000, 'x'));
+  writeFileBytes(folder.file("in"), "four databases");
+  writeFileBytes(folder.file("out"), std::string(50000, 'x'));
   const ProgramRun run =
       runProgram(kHarness + " --rounds=3 --warmup=1 -- copy --stdout=" + folder.file("out") +
                      " cat " + folder.file("in") + " -- quiet cat " + folder.file("in"),
                  folder.path());
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
-  EXPECT_EQ(readFile(folder.file("out")), "four databases");
+  EXPECT_EQ(readFileBytes(folder.file("out")), "four databases");
   // Without --stdout the output goes nowhere, not to the harness's own.
   EXPECT_EQ(run.standardOutput.find("four databases"), std::string::npos);
 }

@@ -3,8 +3,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
+
+#include "testing/file_bytes.h"
 
 ProgramRun runProgram(const std::string& commandLine, const std::string& folder) {
   const std::string outputPath = folder + "/run.stdout";
@@ -17,16 +17,7 @@ ProgramRun runProgram(const std::string& commandLine, const std::string& folder)
           .c_str());
   ProgramRun run;
   run.exitStatus = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.standardOutput = readFile(outputPath);
-  run.standardError = readFile(errorPath);
+  run.standardOutput = readFileBytes(outputPath);
+  run.standardError = readFileBytes(errorPath);
   return run;
-}
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
 }

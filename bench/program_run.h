@@ -17,7 +17,4 @@ struct ProgramRun {
 // need no quoting.
 ProgramRun runProgram(const std::string& commandLine, const std::string& folder);
 
-std::string readFile(const std::string& path);
-void writeFile(const std::string& path, const std::string& bytes);
-
 #endif  // TAVIK2CSV_BENCH_PROGRAM_RUN_H_

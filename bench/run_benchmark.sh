@@ -26,13 +26,11 @@ fi
 command -v valgrind >/dev/null || { echo "needs valgrind (apt-get install valgrind)" >&2; exit 2; }
 
 build="build-bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVIK2CSV_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tavik2csv make_examples >/dev/null
-cmake -S bench -B "$build/programs" -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build/programs" -j "$(nproc)" --target floor harness >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVIK2CSV_BUILD_TESTS=OFF -DTAVIK2CSV_BENCH=ON >/dev/null
+cmake --build "$build" -j "$(nproc)" --target tavik2csv make_examples floor harness >/dev/null
 convert="$PWD/$build/tavik2csv"
-floor="$PWD/$build/programs/floor"
-harness="$PWD/$build/programs/harness"
+floor="$PWD/$build/floor"
+harness="$PWD/$build/harness"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

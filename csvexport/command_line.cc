@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "palmdb/path_syntax.h"
+#include "text/ascii_case.h"
 
 namespace {
 

@@ -1,6 +1,10 @@
 #include "csvexport/console_messages.h"
 
-#include "csvexport/console_text.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "platform/console.h"
 
 namespace {
 
@@ -32,6 +36,25 @@ constexpr char kTextTooLongSuffix[] =
     " \x82\xC9\x92\xB7\x82\xB7\x82\xAC\x82\xE9\x95\xB6\x8E\x9A\x97\xF1\x82\xAA\x82\xA0\x82\xE8\x82"
     "\xDC\x82\xB7\x81\x42";
 
+constexpr std::size_t kLongestSuffix =
+    std::max({sizeof kCannotOpenSuffix, sizeof kUnreadableSuffix, sizeof kTooManyRecordsSuffix,
+              sizeof kTextTooLongSuffix}) -
+    1;
+
+constexpr std::size_t longestDatabaseName() {
+  std::size_t longest = 0;
+  for (const char* name : kDatabaseFiles) {
+    longest = std::max(longest, std::char_traits<char>::length(name));
+  }
+  return longest;
+}
+
+// Every message is shown whole as text: checked here, when compiled.
+static_assert(longestDatabaseName() + kLongestSuffix <= kConsoleMessageCapacity);
+static_assert(sizeof kCannotCreate - 1 <= kConsoleMessageCapacity);
+static_assert(sizeof kCannotWrite - 1 <= kConsoleMessageCapacity);
+static_assert(sizeof kSuccess - 1 <= kConsoleMessageCapacity);
+
 const char* databaseFailureSuffix(DatabaseStatus status) {
   switch (status) {
     case DatabaseStatus::cannotOpen:
@@ -61,11 +84,14 @@ void printSuccess(std::FILE* console) {
   writeConsoleMessage(console, kSuccess, sizeof kSuccess - 1);
 }
 
-void printDatabaseFailure(std::FILE* console, const char* fileName, DatabaseStatus status) {
+void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus status) {
   // One message, so one write: the name and its suffix together.
-  char message[128];
-  const int length =
-      std::snprintf(message, sizeof message, "%s%s", fileName, databaseFailureSuffix(status));
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof message) return;
-  writeConsoleMessage(console, message, static_cast<std::size_t>(length));
+  char message[kConsoleMessageCapacity];
+  const char* const name = kDatabaseFiles[database];
+  const char* const suffix = databaseFailureSuffix(status);
+  const std::size_t nameLength = std::strlen(name);
+  const std::size_t suffixLength = std::strlen(suffix);
+  std::memcpy(message, name, nameLength);
+  std::memcpy(message + nameLength, suffix, suffixLength);
+  writeConsoleMessage(console, message, nameLength + suffixLength);
 }

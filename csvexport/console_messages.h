@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "csvexport/database_names.h"
 #include "palmdb/palm_database_reader.h"
 
 // "Tavik.csv ファイルを作成できません。": the CSV file cannot be created.
@@ -19,12 +20,12 @@ void printCannotWrite(std::FILE* console);
 // "成功しました。" and CR LF.
 void printSuccess(std::FILE* console);
 
-// The message for a database that failed with `status` (not ok), naming it
-// by `fileName`, its bare file name:
+// The message for `database` (a DatabaseIndex), which failed with `status`
+// (not ok), naming it by its bare file name:
 //   cannotOpen      "<file> を開けません。"
 //   unreadable      "<file> を読み込めません。"
 //   tooManyRecords  "<file> のレコードが多すぎます。"
 //   textTooLong     "<file> に長すぎる文字列があります。"
-void printDatabaseFailure(std::FILE* console, const char* fileName, DatabaseStatus status);
+void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus status);
 
 #endif  // TAVIK2CSV_CSVEXPORT_CONSOLE_MESSAGES_H_

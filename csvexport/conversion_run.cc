@@ -4,13 +4,14 @@
 
 #include "csvexport/command_line.h"
 #include "csvexport/console_messages.h"
-#include "csvexport/csv_format.h"
+#include "csvexport/csv_output.h"
 #include "csvexport/database_names.h"
 #include "csvexport/output_guard.h"
 #include "csvexport/trip_record.h"
+#include "csvexport/trip_row.h"
 #include "palmdb/lookup_list.h"
-#include "palmdb/native_path.h"
 #include "palmdb/palm_database_reader.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ struct Conversion {
   CommandLine commandLine;
   DatabasePaths databases;
   ReferenceLists lists;
-  DatabaseFile trips;
+  // Each database in turn, the lists first and then the trips.
+  DatabaseFile database;
   RecordOffsetList tripOffsets;
   TripLayout tripLayouts[kTripRecordCapacity];
   CsvOutput output;
@@ -63,29 +65,28 @@ void rewriteHeaderOnly(Conversion* run) {
 }
 
 DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
-  LookupList* const targets[] = {&run->lists.meansList, &run->lists.paymentList,
-                                 &run->lists.categoryList};
+  NameColumn* const columns[] = {&run->lists.means, &run->lists.payments, &run->lists.categories};
   for (int i = kMeans; i <= kCategory; ++i) {
-    // The lists are read through the window the trips are read through later.
-    const DatabaseStatus status = loadLookupList(run->databases.paths[i], &run->trips, targets[i]);
+    const DatabaseStatus status =
+        loadLookupList(run->databases.paths[i], &run->database, &columns[i]->list);
     if (status != DatabaseStatus::ok) {
       *failedDatabase = i;
       return status;
     }
+    prepareNames(columns[i], run->commandLine.format);
   }
-  prepareNames(&run->lists, run->commandLine.format);
   return DatabaseStatus::ok;
 }
 
 // Opens the trip database and checks every record, so that a refused
 // database leaves the CSV file with its header line alone.
 DatabaseStatus checkTrips(Conversion* run) {
-  if (!openDatabaseFile(run->databases.paths[kTrip], &run->trips)) {
+  if (!openDatabaseFile(run->databases.paths[kTrip], &run->database)) {
     return DatabaseStatus::cannotOpen;
   }
-  DatabaseStatus status = readRecordOffsets(&run->trips, kTripRecordCapacity, &run->tripOffsets);
+  DatabaseStatus status = readRecordOffsets(&run->database, kTripRecordCapacity, &run->tripOffsets);
   for (int i = 0; status == DatabaseStatus::ok && i < run->tripOffsets.count; ++i) {
-    status = checkTripRecord(&run->trips, run->tripOffsets.offsets[i], &run->tripLayouts[i]);
+    status = checkTripRecord(&run->database, run->tripOffsets.offsets[i], &run->tripLayouts[i]);
   }
   return status;
 }
@@ -97,9 +98,10 @@ DatabaseStatus writeTrips(Conversion* run) {
   TripRecord trip;
   for (int i = 0; i < run->tripOffsets.count; ++i) {
     const DatabaseStatus status =
-        viewTripRecord(&run->trips, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
+        viewTripRecord(&run->database, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
     if (status != DatabaseStatus::ok) return status;
-    appendTripRow(&run->output, trip, run->lists);
+    // Checked records always fit their row.
+    if (!appendTripRow(&run->output, trip, run->lists)) return DatabaseStatus::textTooLong;
   }
   return DatabaseStatus::ok;
 }
@@ -124,21 +126,21 @@ int convert(Conversion* run, std::FILE* console) {
   DatabaseStatus status = loadReferenceLists(run, &failedDatabase);
   if (status == DatabaseStatus::ok) status = checkTrips(run);
   if (status != DatabaseStatus::ok) {
-    closeDatabaseFile(&run->trips);
+    closeDatabaseFile(&run->database);
     flushCsvOutput(&run->output);
     std::fclose(csv);
-    printDatabaseFailure(console, kDatabaseFiles[failedDatabase], status);
+    printDatabaseFailure(console, failedDatabase, status);
     return -1;
   }
 
   status = writeTrips(run);
-  closeDatabaseFile(&run->trips);
+  closeDatabaseFile(&run->database);
   const bool writeFailed = !flushCsvOutput(&run->output);
   const bool closeFailed = std::fclose(csv) != 0;
   if (status != DatabaseStatus::ok || writeFailed || closeFailed) {
     rewriteHeaderOnly(run);
     if (status != DatabaseStatus::ok) {
-      printDatabaseFailure(console, kDatabaseFiles[kTrip], status);
+      printDatabaseFailure(console, kTrip, status);
     } else {
       printCannotWrite(console);
     }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/palm_database_builder.h"
-#include "tools/scratch_folder.h"
-#include "tools/shift_jis.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/scratch_folder.h"
+#include "testing/shift_jis.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "csvexport/output_guard.h"
 
-#include "palmdb/native_path.h"
+#include "platform/files.h"
+#include "text/ascii_case.h"
 
 namespace {
 

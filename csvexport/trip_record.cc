@@ -76,24 +76,3 @@ DatabaseStatus viewTripRecord(DatabaseFile* database, std::int32_t offset, const
   record->categoryKey = number();
   return intact ? DatabaseStatus::ok : DatabaseStatus::unreadable;
 }
-
-TripLineFeeds findLineFeeds(const TripRecord& record) {
-  const char* const end = record.remarks.bytes + record.remarks.length;
-  auto nextLineFeed = [end](const char* from) {
-    const void* found = std::memchr(from, '\n', static_cast<std::size_t>(end - from));
-    return found == nullptr ? end : static_cast<const char*>(found);
-  };
-  // One found between two texts, in a number, belongs to neither.
-  const char* lineFeed = nextLineFeed(record.date.bytes);
-  auto firstIn = [&](const TextView& text) {
-    if (lineFeed < text.bytes) lineFeed = nextLineFeed(text.bytes);
-    const std::size_t offset = static_cast<std::size_t>(lineFeed - text.bytes);
-    return offset < text.length ? offset : text.length;
-  };
-  TripLineFeeds lineFeeds;
-  lineFeeds.date = firstIn(record.date);
-  lineFeeds.departure = firstIn(record.departure);
-  lineFeeds.arrival = firstIn(record.arrival);
-  lineFeeds.remarks = firstIn(record.remarks);
-  return lineFeeds;
-}

@@ -45,15 +45,6 @@ struct TripRecord {
   std::int32_t categoryKey;
 };
 
-// Where the first line feed of each text is, as an offset into it: its
-// length when it holds none.
-struct TripLineFeeds {
-  std::size_t date;
-  std::size_t departure;
-  std::size_t arrival;
-  std::size_t remarks;
-};
-
 // The lengths of a record's four texts, as reading it found them: enough
 // to view the same record again without searching for its zero bytes.
 struct TripLayout {
@@ -71,10 +62,5 @@ DatabaseStatus checkTripRecord(DatabaseFile* database, std::int32_t offset, Trip
 // no longer end each text where they did: the file changed.
 DatabaseStatus viewTripRecord(DatabaseFile* database, std::int32_t offset, const TripLayout& layout,
                               TripRecord* record);
-
-// Finds the first line feed of each text of a record as viewTripRecord
-// leaves it, its texts one after the other in the same bytes: one search
-// for a record with no line feed, or with them in its last text alone.
-TripLineFeeds findLineFeeds(const TripRecord& record);
 
 #endif  // TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_

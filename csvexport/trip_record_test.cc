@@ -4,8 +4,9 @@
 
 #include <string>
 
-#include "tools/palm_database_builder.h"
-#include "tools/scratch_folder.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 
@@ -56,27 +57,6 @@ TEST_F(TripRecordTest, ViewsTheRecordAsTheCheckFoundIt) {
   EXPECT_EQ(record.roundTrip, 1);
   EXPECT_EQ(record.settled, 0);
   EXPECT_EQ(record.categoryKey, 9);
-  closeDatabaseFile(&first_);
-}
-
-TEST_F(TripRecordTest, FindsTheFirstLineFeedOfEachText) {
-  TripFields trip;
-  trip.date = "2026/04/01";
-  trip.departure = "a\nb\n";
-  trip.arrival = "no line feed";
-  // Every byte of both numbers between arrival and remarks is a line feed.
-  trip.cost = trip.duration = 0x0A0A0A0A;
-  trip.remarks = "one\ntwo";
-  openTrip(trip, &first_);
-  TripLayout layout;
-  ASSERT_EQ(checkTripRecord(&first_, kOffset, &layout), DatabaseStatus::ok);
-  TripRecord record;
-  ASSERT_EQ(viewTripRecord(&first_, kOffset, layout, &record), DatabaseStatus::ok);
-  const TripLineFeeds lineFeeds = findLineFeeds(record);
-  EXPECT_EQ(lineFeeds.date, 10u);  // none: the length
-  EXPECT_EQ(lineFeeds.departure, 1u);
-  EXPECT_EQ(lineFeeds.arrival, 12u);
-  EXPECT_EQ(lineFeeds.remarks, 3u);
   closeDatabaseFile(&first_);
 }
 

@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "csvexport/conversion_run.h"
-#include "csvexport/cp932.h"
-#include "tools/palm_database_builder.h"
-#include "tools/shift_jis.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/shift_jis.h"
+#include "text/cp932.h"
 
 namespace {
 
@@ -203,7 +204,7 @@ std::string failureMessage(int database, Verdict verdict) {
   const std::string& suffix = verdict == Verdict::tooMany   ? kTooMany
                               : verdict == Verdict::tooLong ? kTooLong
                                                             : kUnreadable;
-  return kDatabaseSetFiles[database] + suffix;
+  return kDatabaseFiles[database] + suffix;
 }
 
 // `bytes` between quotes, printable ASCII as it is, everything else escaped.
@@ -270,10 +271,10 @@ std::string runInProcess(const std::string& folder, CsvForm form, int* status) {
 const char* csvFormName(CsvForm form) { return form == CsvForm::classic ? "classic" : "utf8"; }
 
 ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
-  std::vector<Record> records[kDatabaseSetSize];
-  for (int i = 0; i < kDatabaseSetSize; ++i) {
-    if (!set.files[i]) return {false, kDatabaseSetFiles[i] + kCannotOpen, header(form)};
-    const bool trips = i == kDatabaseSetSize - 1;
+  std::vector<Record> records[kDatabaseCount];
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    if (!set.files[i]) return {false, kDatabaseFiles[i] + kCannotOpen, header(form)};
+    const bool trips = i == kDatabaseCount - 1;
     const Verdict verdict = parseDatabase(*set.files[i], trips ? 1000 : 99,
                                           trips ? kTripFields : kReferenceFields, &records[i]);
     if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), header(form)};
@@ -287,8 +288,8 @@ ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
 std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form) {
   std::error_code ignored;
   std::filesystem::remove(folder + "/out.csv", ignored);
-  for (int i = 0; i < kDatabaseSetSize; ++i) {
-    const std::string path = folder + "/" + kDatabaseSetFiles[i];
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    const std::string path = folder + "/" + kDatabaseFiles[i];
     std::filesystem::remove(path, ignored);
     if (set.files[i] && !writeFileBytes(path, *set.files[i])) return "cannot write " + path;
   }

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "tools/database_set.h"
+#include "testing/database_set.h"
 
 // The two forms of the CSV file: the classic Shift_JIS one (no -f:, the
 // default) and the standard UTF-8 one (-f:utf8).

@@ -8,9 +8,10 @@
 #include <string>
 
 #include "fuzz/conversion_check.h"
-#include "tools/database_set.h"
-#include "tools/palm_database_builder.h"
-#include "tools/scratch_folder.h"
+#include "testing/database_set.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 

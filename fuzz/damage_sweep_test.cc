@@ -8,10 +8,11 @@
 #include <string>
 
 #include "fuzz/conversion_check.h"
-#include "tools/database_set.h"
-#include "tools/palm_database_builder.h"
-#include "tools/scratch_folder.h"
-#include "tools/shift_jis.h"
+#include "testing/database_set.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/scratch_folder.h"
+#include "testing/shift_jis.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class DamageSweepTest : public testing::Test {
     set.files[index] = bytes;
     for (const CsvForm form : kCsvForms) {
       EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "")
-          << kDatabaseSetFiles[index] << ", " << what << ", " << csvFormName(form);
+          << kDatabaseFiles[index] << ", " << what << ", " << csvFormName(form);
     }
   }
 
@@ -113,7 +114,7 @@ TEST_F(DamageSweepTest, AwkwardTextsAreModelledExactlyAndKeepEveryPromise) {
 }
 
 TEST_F(DamageSweepTest, EveryPrefixOfEveryDatabase) {
-  for (int index = 0; index < kDatabaseSetSize; ++index) {
+  for (int index = 0; index < kDatabaseCount; ++index) {
     const std::string& whole = *examples_.files[index];
     for (std::size_t length = 0; length < whole.size(); ++length) {
       expectPromisesKept(index, whole.substr(0, length), "first " + std::to_string(length));
@@ -123,7 +124,7 @@ TEST_F(DamageSweepTest, EveryPrefixOfEveryDatabase) {
 }
 
 TEST_F(DamageSweepTest, EveryRecordListByteSetToTellingValues) {
-  for (int index = 0; index < kDatabaseSetSize; ++index) {
+  for (int index = 0; index < kDatabaseCount; ++index) {
     const std::string& whole = *examples_.files[index];
     const std::size_t count =
         static_cast<unsigned char>(whole[76]) * 256u + static_cast<unsigned char>(whole[77]);

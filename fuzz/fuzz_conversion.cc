@@ -1,5 +1,5 @@
 // libFuzzer target: one input is one set of four databases (see
-// tools/database_set.h), converted whole into each form of the CSV file,
+// testing/database_set.h), converted whole into each form of the CSV file,
 // every promise of each run checked.
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz/conversion_check.h"
-#include "tools/database_set.h"
+#include "testing/database_set.h"
 
 namespace {
 

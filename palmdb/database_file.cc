@@ -1,40 +1,15 @@
 #include "palmdb/database_file.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
-#include "palmdb/native_path.h"
+#include "platform/files.h"
 
 namespace {
-
-// The one platform-specific step: the file's type and size, taken from the
-// open file itself so that they belong to exactly what was opened.
-bool regularFileSize(std::FILE* file, std::uint64_t* size) {
-#ifdef _WIN32
-  struct _stat64 status;
-  if (_fstat64(_fileno(file), &status) != 0) return false;
-  if ((status.st_mode & _S_IFMT) != _S_IFREG) return false;
-#else
-  struct stat status;
-  if (fstat(fileno(file), &status) != 0) return false;
-  if (!S_ISREG(status.st_mode)) return false;
-#endif
-  if (status.st_size < 0) return false;
-  *size = static_cast<std::uint64_t>(status.st_size);
-  return true;
-}
-
-#if defined(__GNUC__)
-#define TAVIK2CSV_NOINLINE __attribute__((noinline))
-#else
-#define TAVIK2CSV_NOINLINE
-#endif
 
 // Fills the window from `offset`, which lies inside the file: up to its
 // size, or to the file's end. Kept out of line, so that a view the window
 // already holds costs only the comparisons before the call.
-TAVIK2CSV_NOINLINE const unsigned char* fillWindow(DatabaseFile* database, std::uint64_t offset) {
+[[gnu::noinline]] const unsigned char* fillWindow(DatabaseFile* database, std::uint64_t offset) {
   std::size_t fill = kDatabaseWindowSize;
   if (database->size - offset < fill) fill = static_cast<std::size_t>(database->size - offset);
   // The window always ends where the last read stopped: what it holds from

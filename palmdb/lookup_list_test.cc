@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "tools/palm_database_builder.h"
-#include "tools/scratch_folder.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/scratch_folder.h"
 
 namespace {
 

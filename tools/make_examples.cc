@@ -18,9 +18,10 @@
 
 #include "csvexport/trip_record.h"
 #include "palmdb/lookup_list.h"
-#include "tools/database_set.h"
-#include "tools/palm_database_builder.h"
-#include "tools/shift_jis.h"
+#include "testing/database_set.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/shift_jis.h"
 
 namespace {
 

@@ -1,0 +1,105 @@
+#include "csvexport/trip_row.h"
+
+#include <cstring>
+
+#include "text/cp932.h"
+
+namespace {
+
+// 分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済
+// (each double-byte character as its two escaped bytes) and CR LF.
+constexpr char kHeader[] =
+    "\x95\xAA\x97\xDE,\x8E\xE8\x92\x69,\x93\xFA\x95\x74,\x8F\x6F\x94\xAD\x92\x6E,"
+    "\x93\x9E\x92\x85\x92\x6E,\x94\xEF\x97\x70,\x8E\x78\x95\xA5\x95\xFB\x96\x40,"
+    "\x8F\x8A\x97\x76\x8E\x9E\x8A\xD4,\x94\xF5\x8D\x6C,\x89\x9D\x95\x9C,"
+    "\x90\xB4\x8E\x5A\x8D\xCF\r\n";
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+static_assert(sizeof kByteOrderMark - 1 + fieldCapacity(sizeof kHeader - 1) <= kCsvLineCapacity,
+              "the header must fit one line of the output");
+constexpr char kNoMatchText[] = "-----";
+
+char* writeBytes(char* out, const char* bytes, std::size_t length) {
+  std::memcpy(out, bytes, length);
+  return out + length;
+}
+
+char* writeName(char* out, const NameColumn& column, std::int32_t key) {
+  const int slot = lookupSlot(column.list, key);
+  if (slot < 0) return writeBytes(out, kNoMatchText, sizeof kNoMatchText - 1);
+  return writeBytes(out, column.prepared.bytes + column.prepared.starts[slot],
+                    column.prepared.lengths[slot]);
+}
+
+bool withinCapacities(const TripRecord& record) {
+  return record.date.length < kDateCapacity && record.departure.length < kTripTextCapacity &&
+         record.arrival.length < kTripTextCapacity && record.remarks.length < kTripTextCapacity;
+}
+
+// A row in one format, known when compiled, so that no piece asks again.
+template <CsvFormat format>
+char* writeRow(char* out, const TripRecord& record, const ReferenceLists& lists) {
+  auto separator = [](char* at) {
+    *at++ = ',';
+    if constexpr (format == CsvFormat::shiftJis) *at++ = ' ';
+    return at;
+  };
+  auto text = [](char* at, const TextView& field) {
+    if constexpr (format == CsvFormat::shiftJis) {
+      return writeClassicField(at, field.bytes, field.length);
+    } else {
+      return writeUtf8Field(at, field.bytes, field.length);
+    }
+  };
+  out = writeName(out, lists.categories, record.categoryKey);
+  *out++ = ',';
+  out = writeName(out, lists.means, record.meansKey);
+  out = text(separator(out), record.date);
+  out = text(separator(out), record.departure);
+  out = text(separator(out), record.arrival);
+  out = writeDecimal(separator(out), record.cost);
+  out = writeName(separator(out), lists.payments, record.paymentKey);
+  out = writeDecimal(separator(out), record.duration);
+  out = text(separator(out), record.remarks);
+  out = writeDecimal(separator(out), record.roundTrip);
+  out = writeDecimal(separator(out), record.settled);
+  *out++ = '\r';
+  *out++ = '\n';
+  return out;
+}
+
+}  // namespace
+
+void prepareNames(NameColumn* column, CsvFormat format) {
+  char* out = column->prepared.bytes;
+  for (int slot = 0; slot < kLookupSlots && column->list.keys[slot] != 0; ++slot) {
+    const char* name = column->list.names[slot];
+    const void* zero = std::memchr(name, 0, kNameCapacity);
+    const std::size_t length =
+        zero == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(zero) - name);
+    char* const start = out;
+    out = writeField(start, name, length, format);
+    column->prepared.starts[slot] = static_cast<std::uint32_t>(start - column->prepared.bytes);
+    column->prepared.lengths[slot] = static_cast<std::uint16_t>(out - start);
+  }
+}
+
+void appendCsvHeader(CsvOutput* output) {
+  char* out = beginCsvLine(output);
+  if (output->format == CsvFormat::shiftJis) {
+    out = writeBytes(out, kHeader, sizeof kHeader - 1);
+  } else {
+    out = writeBytes(out, kByteOrderMark, sizeof kByteOrderMark - 1);
+    out += decodeCp932(reinterpret_cast<const unsigned char*>(kHeader), sizeof kHeader - 1, out);
+  }
+  endCsvLine(output, out);
+}
+
+bool appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceLists& lists) {
+  // kRowCapacity is counted from the texts' capacities.
+  if (!withinCapacities(record)) return false;
+  char* const start = beginCsvLine(output);
+  endCsvLine(output, output->format == CsvFormat::shiftJis
+                         ? writeRow<CsvFormat::shiftJis>(start, record, lists)
+                         : writeRow<CsvFormat::utf8>(start, record, lists));
+  return true;
+}

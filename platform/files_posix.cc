@@ -1,0 +1,92 @@
+// Files on POSIX systems (and in the web page's file system): a path is
+// bytes, handed to the system as they are.
+
+#include <dirent.h>
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "platform/files.h"
+#include "text/ascii_case.h"
+
+namespace {
+
+bool copyText(const char* text, std::size_t length, char* destination, std::size_t capacity) {
+  if (length >= capacity) return false;
+  std::memcpy(destination, text, length);
+  destination[length] = '\0';
+  return true;
+}
+
+}  // namespace
+
+const PathSyntax kNativePaths = kPosixPaths;
+
+std::FILE* openNativeFile(const char* path, bool forWriting) {
+  return std::fopen(path, forWriting ? "wb" : "rb");
+}
+
+bool isRegularFile(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+FileLookup identifyFile(const char* path, FileIdentity* identity) {
+  struct stat status;
+  if (stat(path, &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? FileLookup::missing : FileLookup::unknown;
+  }
+  identity->volume = static_cast<std::uint64_t>(status.st_dev);
+  identity->index = static_cast<std::uint64_t>(status.st_ino);
+  return FileLookup::found;
+}
+
+bool writtenFileName(const char* path, char* name, std::size_t capacity) {
+  // The system follows at most this many links in a row (Linux's limit).
+  constexpr int kMostLinks = 40;
+  static char current[kPathCapacity];
+  static char target[kPathCapacity];
+  if (!copyText(path, std::strlen(path), current, sizeof current)) return false;
+  for (int links = 0; links <= kMostLinks; ++links) {
+    struct stat status;
+    if (lstat(current, &status) != 0 || !S_ISLNK(status.st_mode)) {
+      const char* last = lastPathPart(current, kPosixPaths);
+      return copyText(last, std::strlen(last), name, capacity);
+    }
+    const ssize_t length = readlink(current, target, sizeof target);
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) return false;
+    target[length] = '\0';
+    // A relative target starts from the link's own folder.
+    const std::size_t folderLength =
+        target[0] == '/' ? 0
+                         : static_cast<std::size_t>(lastPathPart(current, kPosixPaths) - current);
+    if (static_cast<std::size_t>(length) >= sizeof current - folderLength) return false;
+    std::memcpy(current + folderLength, target, static_cast<std::size_t>(length) + 1);
+  }
+  return false;
+}
+
+bool findNameIgnoringCase(const char* folder, const char* name, char* found, std::size_t capacity) {
+  DIR* entries = opendir(folder[0] == '\0' ? "." : folder);
+  if (entries == nullptr) return false;
+  int matches = 0;
+  while (const dirent* entry = readdir(entries)) {
+    if (equalsIgnoringAsciiCase(entry->d_name, std::strlen(entry->d_name), name) &&
+        ++matches == 1 && !copyText(entry->d_name, std::strlen(entry->d_name), found, capacity)) {
+      matches = 2;
+    }
+  }
+  closedir(entries);
+  return matches == 1;
+}
+
+bool regularFileSize(std::FILE* file, std::uint64_t* size) {
+  struct stat status;
+  if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
+    return false;
+  }
+  *size = static_cast<std::uint64_t>(status.st_size);
+  return true;
+}

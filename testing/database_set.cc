@@ -1,0 +1,36 @@
+#include "testing/database_set.h"
+
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+
+DatabaseSet splitDatabaseSet(const std::uint8_t* data, std::size_t size) {
+  const std::string input(reinterpret_cast<const char*>(data), size);
+  const std::string separator = kDatabaseSeparator;
+  DatabaseSet set;
+  std::size_t start = 0;
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    const std::size_t end =
+        i == kDatabaseCount - 1 ? std::string::npos : input.find(separator, start);
+    set.files[i] = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (end == std::string::npos) break;
+    start = end + separator.size();
+  }
+  return set;
+}
+
+std::string joinDatabaseSet(const DatabaseSet& set) {
+  std::string joined;
+  for (int i = 0; i < kDatabaseCount && set.files[i]; ++i) {
+    if (i > 0) joined += kDatabaseSeparator;
+    joined += *set.files[i];
+  }
+  return joined;
+}
+
+DatabaseSet readDatabaseSet(const std::string& folder) {
+  DatabaseSet set;
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    set.files[i] = readFileIfPresent(folder + "/" + kDatabaseFiles[i]);
+  }
+  return set;
+}
