@@ -86,12 +86,12 @@ void printSuccess(std::FILE* console) {
 
 void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus status) {
   // One message, so one write: the name and its suffix together.
-  char message[kConsoleMessageCapacity];
+  char message[kConsoleMessageCapacity + 1];
   const char* const name = kDatabaseFiles[database];
   const char* const suffix = databaseFailureSuffix(status);
   const std::size_t nameLength = std::strlen(name);
   const std::size_t suffixLength = std::strlen(suffix);
-  std::memcpy(message, name, nameLength);
-  std::memcpy(message + nameLength, suffix, suffixLength);
+  std::memcpy(message, name, nameLength + 1);
+  std::memcpy(message + nameLength, suffix, suffixLength + 1);
   writeConsoleMessage(console, message, nameLength + suffixLength);
 }

@@ -169,7 +169,7 @@ std::string decoded(const std::string& bytes) {
 // text holds a comma, a double quote, a CR or an LF, each double quote
 // inside doubled and every line break kept as it is.
 std::string utf8Field(const std::string& bytes) {
-  const std::string text = decoded(bytes);
+  std::string text = decoded(bytes);
   if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
   std::string field = "\"";
   for (const char byte : text) {
@@ -261,7 +261,7 @@ std::string runInProcess(const std::string& folder, CsvForm form, int* status) {
   if (console == nullptr) return "<no console>";
   *status = runConversion(form == CsvForm::classic ? 3 : 4, arguments, console);
   std::fclose(console);
-  const std::string printed(text, length);
+  std::string printed(text, length);
   std::free(text);
   return printed;
 }

@@ -98,7 +98,7 @@ TEST_F(LookupListTest, HoldsAtMost99RecordsOf99ByteNames) {
   EXPECT_EQ(nameOf(1), "<none>");
 }
 
-TEST(LookupNameTest, AgreesWithAWalkOverTheSlots) {
+TEST(LookupSlotTest, AgreesWithAWalkOverTheSlots) {
   // Keys that repeat, crowd into few buckets or end the list early, each
   // looked up against the plain rule: the first slot holding the key, unless
   // a key 0 comes first.

@@ -15,7 +15,9 @@ void writeBytes(std::FILE* console, const char* bytes, std::size_t length) {
 }
 
 HANDLE consoleHandle(std::FILE* console) {
-  return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(console)));
+  // The C runtime hands out a stream's handle as an integer.
+  return reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+      _get_osfhandle(_fileno(console)));
 }
 
 }  // namespace

@@ -7,7 +7,8 @@
 
 std::string sjis(const std::string& utf8) {
   iconv_t converter = iconv_open("CP932", "UTF-8");
-  if (converter == reinterpret_cast<iconv_t>(-1)) {
+  // iconv_open's failure is the handle (iconv_t)-1.
+  if (converter == reinterpret_cast<iconv_t>(-1)) {  // NOLINT(performance-no-int-to-ptr)
     std::fprintf(stderr, "sjis: no UTF-8 to CP932 converter\n");
     std::abort();
   }

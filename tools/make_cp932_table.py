@@ -13,7 +13,7 @@ three bytes in UTF-8, and 0 and U+FFFD are free to mark "none"). The tables
 hold each character's UTF-8 bytes, ready to copy, and their count.
 
 How many bytes an undecodable sequence takes is not in the tables: one, as
-tools/cp932_decode_check.py confirms by comparing the decoder with the codec
+text/cp932_decode_check.py confirms by comparing the decoder with the codec
 on every byte, every pair and many longer texts.
 """
 

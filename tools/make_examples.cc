@@ -121,6 +121,7 @@ std::string seed(const std::vector<std::string>& databases) {
 std::string trips(const std::vector<TripFields>& fields,
                   const std::vector<std::uint8_t>& attributes = {}) {
   std::vector<std::string> records;
+  records.reserve(fields.size());
   for (const TripFields& trip : fields) records.push_back(tripRecord(trip));
   return buildPalmDatabase("TavikDB", records, attributes);
 }

@@ -11,7 +11,7 @@ set -euo pipefail
 build=${1:?usage: tools/valgrind_tests.sh BUILD_FOLDER}
 memcheck="valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
 
-for tests in palmdb_tests csvexport_tests fuzz_tests; do
+for tests in text_tests platform_tests palmdb_tests csvexport_tests fuzz_tests; do
   echo "== $tests under valgrind"
   $memcheck "$build/$tests" --gtest_brief=1
 done
