@@ -1,30 +1,308 @@
 #include "csvexport/command_line.h"
 
-#include <cstring>
-
+#include "csvexport/database_names.h"
 #include "text/ascii_case.h"
 
 namespace {
 
-// Sets `format` when `name` is one, and leaves it alone when not.
-void readFormat(const char* name, CsvFormat* format) {
-  const std::size_t length = std::strlen(name);
-  if (equalsIgnoringAsciiCase(name, length, "sjis")) *format = CsvFormat::shiftJis;
+// The options and the names they are recognised by.
+constexpr const char* kUsageNames[] = {"--help", "-h", "-?", "/?"};
+constexpr char kVersionName[] = "--version";
+constexpr const char* kPathOptions[] = {"-o:", "-i:", "-f:"};
+
+// The next character of `at`, moving past it: a UTF-16 unit, or a byte,
+// or (for bytes that spell one) a UTF-8 character, as a terminal in a
+// UTF-8 locale passes what the input method typed.
+[[maybe_unused]] unsigned long nextCharacter(const wchar_t*& at) {
+  return static_cast<unsigned long>(*at++);
+}
+
+[[maybe_unused]] unsigned long nextCharacter(const char*& at) {
+  const auto byte = [&](int i) { return static_cast<unsigned char>(at[i]); };
+  const auto continues = [&](int i) { return (byte(i) & 0xC0) == 0x80; };
+  if (byte(0) >= 0xE0 && byte(0) <= 0xEF && continues(1) && continues(2)) {
+    const unsigned long code =
+        ((byte(0) & 0x0Fu) << 12) | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+    at += 3;
+    return code;
+  }
+  if (byte(0) >= 0xC2 && byte(0) <= 0xDF && continues(1)) {
+    const unsigned long code = ((byte(0) & 0x1Fu) << 6) | (byte(1) & 0x3Fu);
+    at += 2;
+    return code;
+  }
+  return byte(0) == 0 ? 0 : static_cast<unsigned long>(static_cast<unsigned char>(*at++));
+}
+
+// The ASCII character a full-width form or a dash-like character stands
+// for, as an input method types them: "－ｏ：" for "-o:", "ー" (the long
+// vowel mark) or "−" (minus) for "-". Zero for any other character above
+// 0x7F.
+char asciiMeant(unsigned long code) {
+  if (code < 0x80) return static_cast<char>(code);
+  if (code >= 0xFF01 && code <= 0xFF5E) return static_cast<char>(code - 0xFEE0);
+  const bool dash =
+      code == 0x30FC || code == 0xFF70 || code == 0x2212 || (code >= 0x2010 && code <= 0x2015);
+  return dash ? '-' : '\0';
+}
+
+constexpr int kSpellingCapacity = 16;
+
+// How `argument` begins, each character replaced by the ASCII one it
+// stands for and A-Z in lower case, up to kSpellingCapacity - 1 of them;
+// `fullWidth` tells whether any was not ASCII already.
+void meantSpelling(const NativeChar* argument, char (&spelling)[kSpellingCapacity],
+                   bool* fullWidth) {
+  *fullWidth = false;
+  int length = 0;
+  while (length < kSpellingCapacity - 1 && *argument != 0) {
+    const unsigned long code = nextCharacter(argument);
+    char meant = asciiMeant(code);
+    if (code >= 0x80 && meant != '\0') *fullWidth = true;
+    if (meant >= 'A' && meant <= 'Z') meant = static_cast<char>(meant + 32);
+    spelling[length++] = meant == '\0' ? '\x7F' : meant;
+  }
+  spelling[length] = '\0';
+}
+
+bool spellingStartsWith(const char* spelling, const char* start) {
+  for (; *start != '\0'; ++spelling, ++start) {
+    if (*spelling != *start) return false;
+  }
+  return true;
+}
+
+bool spellingIs(const char* spelling, const char* name) {
+  return spellingStartsWith(spelling, name) && spelling[std::char_traits<char>::length(name)] == 0;
+}
+
+bool nativeIs(const NativeChar* argument, const char* name) {
+  return nativeStartsWith(argument, name) && argument[std::char_traits<char>::length(name)] == 0;
+}
+
+// The option that `spelling` seems to mean: one of the usage, version or
+// path options, or null.
+const char* optionMeant(const char* spelling) {
+  for (const char* name : kUsageNames) {
+    if (spellingIs(spelling, name)) return name;
+  }
+  if (spellingIs(spelling, kVersionName)) return kVersionName;
+  for (const char* option : kPathOptions) {
+    if (spellingStartsWith(spelling, option)) return option;
+  }
+  // "-o", "-O:", "/o:", "--output=": the letter after the dashes or slash.
+  const char* letter = spelling;
+  while (*letter == '-' || *letter == '/') ++letter;
+  if (letter == spelling) return nullptr;
+  if (*letter == 'o') return "-o:";
+  if (*letter == 'i') return "-i:";
+  if (*letter == 'f') return "-f:";
+  return nullptr;
+}
+
+// Whether `argument` is an option or a mistake for one, rather than a path.
+bool looksLikeOption(const NativeChar* argument, PathSyntax syntax) {
+  if (argument[0] == '-' || (syntax == PathSyntax::windows && argument[0] == '/')) return true;
+  if (nativeIs(argument, "/?")) return true;
+  const NativeChar* at = argument;
+  const unsigned long first = nextCharacter(at);
+  if (first == 0xFF0D || (syntax == PathSyntax::windows && first == 0xFF0F)) return true;
+  // Another dash-like first character makes an option only of what spells
+  // one: a folder may well begin with "ー".
+  if (asciiMeant(first) != '-') return false;
+  char spelling[kSpellingCapacity];
+  bool fullWidth = false;
+  meantSpelling(argument, spelling, &fullWidth);
+  const char* meant = optionMeant(spelling);
+  return meant != nullptr && spellingStartsWith(spelling, meant);
+}
+
+bool readFormat(const NativeChar* name, CsvFormat* format) {
+  const std::size_t length = nativeLength(name);
+  if (equalsIgnoringAsciiCase(name, length, "sjis")) {
+    *format = CsvFormat::shiftJis;
+    return true;
+  }
   if (equalsIgnoringAsciiCase(name, length, "utf8") ||
       equalsIgnoringAsciiCase(name, length, "utf-8")) {
     *format = CsvFormat::utf8;
+    return true;
   }
+  return false;
+}
+
+void refuse(CommandLine* commandLine, ArgumentProblem problem, const NativeChar* argument,
+            const char* meant = nullptr) {
+  if (commandLine->problem != ArgumentProblem::none) return;
+  commandLine->problem = problem;
+  commandLine->problemArgument = argument;
+  commandLine->meantOption = meant;
+}
+
+// Reads one option (anything looksLikeOption takes) at `arguments[i]`.
+void readOption(int i, int argumentCount, const NativeChar* const* arguments, PathSyntax syntax,
+                bool* inputGiven, CommandLine* commandLine) {
+  const NativeChar* argument = arguments[i];
+  const NativeChar* value = argument + 3;
+  const bool nextIsPath = i + 1 < argumentCount && !looksLikeOption(arguments[i + 1], syntax);
+  if (nativeStartsWith(argument, "-o:")) {
+    if (value[0] == 0 && nextIsPath)
+      refuse(commandLine, ArgumentProblem::pathApartFromOption, argument);
+    commandLine->outputIsStandardOutput = nativeIs(value, "-");
+    commandLine->outputPath = value;
+    return;
+  }
+  if (nativeStartsWith(argument, "-i:")) {
+    if (value[0] == 0 && nextIsPath)
+      refuse(commandLine, ArgumentProblem::pathApartFromOption, argument);
+    *inputGiven = true;
+    commandLine->inputFolder = value;
+    return;
+  }
+  if (nativeStartsWith(argument, "-f:")) {
+    if (!readFormat(value, &commandLine->format)) {
+      refuse(commandLine, ArgumentProblem::unknownFormat, argument);
+    }
+    return;
+  }
+  char spelling[kSpellingCapacity];
+  bool fullWidth = false;
+  meantSpelling(argument, spelling, &fullWidth);
+  const char* meant = optionMeant(spelling);
+  if (!fullWidth) {
+    for (const char* name : kUsageNames) {
+      if (nativeIs(argument, name)) {
+        if (commandLine->action == CommandAction::convert)
+          commandLine->action = CommandAction::showUsage;
+        return;
+      }
+    }
+    if (nativeIs(argument, kVersionName)) {
+      if (commandLine->action == CommandAction::convert)
+        commandLine->action = CommandAction::showVersion;
+      return;
+    }
+  }
+  refuse(commandLine,
+         fullWidth && meant != nullptr ? ArgumentProblem::fullWidthOption
+                                       : ArgumentProblem::unknownOption,
+         argument, meant);
+}
+
+// `path`'s folder, "" for the current one, into `folder`: the path without
+// its last part.
+bool folderOf(const NativeChar* path, PathSyntax syntax, NativeChar* folder, std::size_t capacity) {
+  const std::size_t length = static_cast<std::size_t>(lastPathPart(path, syntax) - path);
+  if (length >= capacity) return false;
+  std::char_traits<NativeChar>::copy(folder, path, length);
+  folder[length] = 0;
+  return true;
+}
+
+bool isDatabaseName(const NativeChar* name) {
+  for (const char* database : kDatabaseFiles) {
+    if (equalsIgnoringAsciiCase(name, nativeLength(name), database)) return true;
+  }
+  return false;
+}
+
+bool sameFolder(const NativeChar* first, const NativeChar* second) {
+  static const NativeChar kCurrent[] = {'.', 0};
+  FileIdentity firstIdentity;
+  FileIdentity secondIdentity;
+  if (identifyFile(first[0] == 0 ? kCurrent : first, &firstIdentity) != FileLookup::found ||
+      identifyFile(second[0] == 0 ? kCurrent : second, &secondIdentity) != FileLookup::found) {
+    return std::char_traits<NativeChar>::compare(first, second, nativeLength(first) + 1) == 0;
+  }
+  return firstIdentity.volume == secondIdentity.volume &&
+         firstIdentity.index == secondIdentity.index;
+}
+
+// The folder that the paths given alone mean, as a dropped folder or
+// dropped files do: into commandLine->droppedFolder, or a refusal.
+void readPaths(int argumentCount, const NativeChar* const* arguments, PathSyntax syntax,
+               CommandLine* commandLine) {
+  bool folderFound = false;
+  NativeChar* const folder = commandLine->droppedFolder;
+  static NativeChar candidate[kPathCapacity];
+  for (int i = 1; i < argumentCount && commandLine->problem == ArgumentProblem::none; ++i) {
+    const NativeChar* path = arguments[i];
+    if (looksLikeOption(path, syntax)) continue;
+    const PathKind kind = pathKind(path);
+    if (kind == PathKind::folder) {
+      if (nativeLength(path) >= kPathCapacity) {
+        refuse(commandLine, ArgumentProblem::pathNotFound, path);
+        break;
+      }
+      std::char_traits<NativeChar>::copy(candidate, path, nativeLength(path) + 1);
+    } else if (kind == PathKind::regularFile || kind == PathKind::other) {
+      if (kind == PathKind::other || !isDatabaseName(lastPathPart(path, syntax))) {
+        refuse(commandLine, ArgumentProblem::notADatabase, path);
+        break;
+      }
+      if (!folderOf(path, syntax, candidate, kPathCapacity)) {
+        refuse(commandLine, ArgumentProblem::pathNotFound, path);
+        break;
+      }
+    } else {
+      refuse(commandLine, ArgumentProblem::pathNotFound, path);
+      break;
+    }
+    if (folderFound && !sameFolder(folder, candidate)) {
+      refuse(commandLine, ArgumentProblem::pathsInOtherFolders, path);
+      break;
+    }
+    if (!folderFound)
+      std::char_traits<NativeChar>::copy(folder, candidate, nativeLength(candidate) + 1);
+    folderFound = true;
+  }
+  if (!folderFound || commandLine->problem != ArgumentProblem::none) return;
+  commandLine->inputFolder = folder;
 }
 
 }  // namespace
 
-CommandLine parseCommandLine(int argumentCount, const char* const* arguments) {
-  CommandLine commandLine = {"Tavik.csv", "", CsvFormat::shiftJis};
+void readCommandLine(int argumentCount, const NativeChar* const* arguments, PathSyntax syntax,
+                     CommandLine* commandLine) {
+  static const NativeChar kDefaultOutput[] = {'T', 'a', 'v', 'i', 'k', '.', 'c', 's', 'v', 0};
+  static const NativeChar kCurrentFolder[] = {0};
+  commandLine->action = CommandAction::convert;
+  commandLine->outputPath = kDefaultOutput;
+  commandLine->outputIsStandardOutput = false;
+  commandLine->inputFolder = kCurrentFolder;
+  commandLine->format = CsvFormat::shiftJis;
+  commandLine->problem = ArgumentProblem::none;
+  commandLine->problemArgument = nullptr;
+  commandLine->meantOption = nullptr;
+  commandLine->droppedFolder[0] = 0;
+  commandLine->droppedOutput[0] = 0;
+
+  bool inputGiven = false;
+  bool outputGiven = false;
+  int firstPath = 0;
   for (int i = 1; i < argumentCount; ++i) {
-    const char* argument = arguments[i];
-    if (std::strncmp(argument, "-o:", 3) == 0) commandLine.outputPath = argument + 3;
-    if (std::strncmp(argument, "-i:", 3) == 0) commandLine.inputFolder = argument + 3;
-    if (std::strncmp(argument, "-f:", 3) == 0) readFormat(argument + 3, &commandLine.format);
+    if (looksLikeOption(arguments[i], syntax)) {
+      outputGiven = outputGiven || nativeStartsWith(arguments[i], "-o:");
+      readOption(i, argumentCount, arguments, syntax, &inputGiven, commandLine);
+    } else if (firstPath == 0) {
+      firstPath = i;
+    }
   }
-  return commandLine;
+  // Asked for the usage or the version, a person gets it, whatever else
+  // the line holds.
+  if (commandLine->action != CommandAction::convert) return;
+  if (firstPath != 0 && inputGiven) {
+    refuse(commandLine, ArgumentProblem::pathAndInputFolder, arguments[firstPath]);
+  }
+  if (commandLine->problem == ArgumentProblem::none && firstPath != 0) {
+    readPaths(argumentCount, arguments, syntax, commandLine);
+    if (commandLine->problem == ArgumentProblem::none && !outputGiven) {
+      // A folder too long to hold the file leaves the path empty, which
+      // cannot be created: never the current folder in its place.
+      joinPath(commandLine->droppedFolder, kDefaultOutput, syntax, commandLine->droppedOutput,
+               kPathCapacity);
+      commandLine->outputPath = commandLine->droppedOutput;
+    }
+  }
+  if (commandLine->problem != ArgumentProblem::none) commandLine->action = CommandAction::refuse;
 }

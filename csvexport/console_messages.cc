@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/native_text.h"
 
 namespace {
 
@@ -55,6 +56,71 @@ static_assert(sizeof kCannotCreate - 1 <= kConsoleMessageCapacity);
 static_assert(sizeof kCannotWrite - 1 <= kConsoleMessageCapacity);
 static_assert(sizeof kSuccess - 1 <= kConsoleMessageCapacity);
 
+// The refusals of a command line, in Japanese and English, around the
+// argument they name in double quotes.
+// ": 使えない引数です。 (unknown argument.)
+constexpr char kUnknownOption[] =
+    "\": \x8E\x67\x82\xA6\x82\xC8\x82\xA2\x88\xF8\x90\x94\x82\xC5\x82\xB7\x81\x42 (unknown argu"
+    "ment.)";
+// ": 使えない引数です。
+constexpr char kUnknownOptionMeant[] =
+    "\": \x8E\x67\x82\xA6\x82\xC8\x82\xA2\x88\xF8\x90\x94\x82\xC5\x82\xB7\x81\x42";
+//  のことですか? (unknown argument: did you mean
+constexpr char kDidYouMean[] =
+    " \x82\xCC\x82\xB1\x82\xC6\x82\xC5\x82\xB7\x82\xA9? (unknown argument: did you mean ";
+// ": 全角の文字が入っています。半角で
+constexpr char kFullWidth[] =
+    "\": \x91\x53\x8A\x70\x82\xCC\x95\xB6\x8E\x9A\x82\xAA\x93\xFC\x82\xC1\x82\xC4\x82\xA2"
+    "\x82\xDC\x82\xB7\x81\x42\x94\xBC\x8A\x70\x82\xC5 ";
+//  と入力してください。 (full-width characters: type
+constexpr char kTypeInHalfWidth[] =
+    " \x82\xC6\x93\xFC\x97\xCD\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42 (full-wi"
+    "dth characters: type ";
+//  in half-width ones.)
+constexpr char kInHalfWidth[] = " in half-width ones.)";
+// ": 形式は sjis か utf8 です。 (the formats are sjis and utf8.)
+constexpr char kUnknownFormat[] =
+    "\": \x8C\x60\x8E\xAE\x82\xCD sjis \x82\xA9 utf8 \x82\xC5\x82\xB7\x81\x42 (the formats are "
+    "sjis and utf8.)";
+// ": パスはコロンのすぐ後に、空白を入れずに続けてください。 (write the path right after the colon,
+// with no blank.)
+constexpr char kPathApart[] =
+    "\": \x83\x70\x83\x58\x82\xCD\x83\x52\x83\x8D\x83\x93\x82\xCC\x82\xB7\x82\xAE\x8C\xE3"
+    "\x82\xC9\x81\x41\x8B\xF3\x94\x92\x82\xF0\x93\xFC\x82\xEA\x82\xB8\x82\xC9\x91\xB1\x82\xAF"
+    "\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2\x81\x42 (write the path right after the colon, wi"
+    "th no blank.)";
+// ": -i: とフォルダーの両方が指定されています。どちらか一方にしてください。 (both -i: and a folder
+// are given: keep one.)
+constexpr char kPathAndInputFolder[] =
+    "\": -i: \x82\xC6\x83\x74\x83\x48\x83\x8B\x83\x5F\x81\x5B\x82\xCC\x97\xBC\x95\xFB\x82\xAA"
+    "\x8E\x77\x92\xE8\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x42\x82\xC7\x82\xBF"
+    "\x82\xE7\x82\xA9\x88\xEA\x95\xFB\x82\xC9\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3\x82\xA2"
+    "\x81\x42 (both -i: and a folder are given: keep one.)";
+// ": このフォルダーやファイルは見つかりません。 (no such folder or file.)
+constexpr char kPathNotFound[] =
+    "\": \x82\xB1\x82\xCC\x83\x74\x83\x48\x83\x8B\x83\x5F\x81\x5B\x82\xE2\x83\x74\x83\x40"
+    "\x83\x43\x83\x8B\x82\xCD\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42 ("
+    "no such folder or file.)";
+// ": TavikDB.PDB などのデータベースではありません。 (not one of the four databases, such as
+// TavikDB.PDB.)
+constexpr char kNotADatabase[] =
+    "\": TavikDB.PDB \x82\xC8\x82\xC7\x82\xCC\x83\x66\x81\x5B\x83\x5E\x83\x78\x81\x5B\x83\x58"
+    "\x82\xC5\x82\xCD\x82\xA0\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x42 (not one of the four data"
+    "bases, such as TavikDB.PDB.)";
+// ": ほかのファイルとは別のフォルダーにあります。1 つのフォルダーのものだけを指定してください。 (in
+// another folder than the other files: give the files of one folder.)
+constexpr char kPathsInOtherFolders[] =
+    "\": \x82\xD9\x82\xA9\x82\xCC\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xC6\x82\xCD\x95\xCA"
+    "\x82\xCC\x83\x74\x83\x48\x83\x8B\x83\x5F\x81\x5B\x82\xC9\x82\xA0\x82\xE8\x82\xDC\x82\xB7"
+    "\x81\x42"
+    "1 \x82\xC2\x82\xCC\x83\x74\x83\x48\x83\x8B\x83\x5F\x81\x5B\x82\xCC\x82\xE0"
+    "\x82\xCC\x82\xBE\x82\xAF\x82\xF0\x8E\x77\x92\xE8\x82\xB5\x82\xC4\x82\xAD\x82\xBE\x82\xB3"
+    "\x82\xA2\x81\x42 (in another folder than the other files: give the files of one folder.)";
+//  使い方は tavik2csv --help で表示されます。 (tavik2csv --help shows the usage.)
+constexpr char kSeeUsage[] =
+    " \x8E\x67\x82\xA2\x95\xFB\x82\xCD tavik2csv --help \x82\xC5\x95\x5C\x8E\xA6\x82\xB3"
+    "\x82\xEA\x82\xDC\x82\xB7\x81\x42 (tavik2csv --help shows the usage.)";
+
 const char* databaseFailureSuffix(DatabaseStatus status) {
   switch (status) {
     case DatabaseStatus::cannotOpen:
@@ -94,4 +160,56 @@ void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus statu
   std::memcpy(message, name, nameLength + 1);
   std::memcpy(message + nameLength, suffix, suffixLength + 1);
   writeConsoleMessage(console, message, nameLength + suffixLength);
+}
+
+void printArgumentProblem(std::FILE* console, const CommandLine& commandLine) {
+  const NativeChar* const argument = commandLine.problemArgument;
+  const char* const meant = commandLine.meantOption;
+  const std::size_t meantLength = meant == nullptr ? 0 : std::strlen(meant);
+  MessagePiece pieces[8] = {{"\"", 1, nullptr}, {nullptr, 0, argument}};
+  std::size_t count = 2;
+  auto add = [&](const char* text, std::size_t length) {
+    pieces[count++] = {text, length, nullptr};
+  };
+  switch (commandLine.problem) {
+    case ArgumentProblem::unknownOption:
+      if (meant == nullptr) {
+        add(kUnknownOption, sizeof kUnknownOption - 1);
+        break;
+      }
+      add(kUnknownOptionMeant, sizeof kUnknownOptionMeant - 1);
+      add(meant, meantLength);
+      add(kDidYouMean, sizeof kDidYouMean - 1);
+      add(meant, meantLength);
+      add("?)", 2);
+      break;
+    case ArgumentProblem::fullWidthOption:
+      add(kFullWidth, sizeof kFullWidth - 1);
+      add(meant, meantLength);
+      add(kTypeInHalfWidth, sizeof kTypeInHalfWidth - 1);
+      add(meant, meantLength);
+      add(kInHalfWidth, sizeof kInHalfWidth - 1);
+      break;
+    case ArgumentProblem::unknownFormat:
+      add(kUnknownFormat, sizeof kUnknownFormat - 1);
+      break;
+    case ArgumentProblem::pathApartFromOption:
+      add(kPathApart, sizeof kPathApart - 1);
+      break;
+    case ArgumentProblem::pathAndInputFolder:
+      add(kPathAndInputFolder, sizeof kPathAndInputFolder - 1);
+      break;
+    case ArgumentProblem::pathNotFound:
+      add(kPathNotFound, sizeof kPathNotFound - 1);
+      break;
+    case ArgumentProblem::notADatabase:
+      add(kNotADatabase, sizeof kNotADatabase - 1);
+      break;
+    case ArgumentProblem::pathsInOtherFolders:
+    case ArgumentProblem::none:
+      add(kPathsInOtherFolders, sizeof kPathsInOtherFolders - 1);
+      break;
+  }
+  add(kSeeUsage, sizeof kSeeUsage - 1);
+  writeConsoleMessage(console, pieces, count);
 }

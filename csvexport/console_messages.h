@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include "csvexport/command_line.h"
 #include "csvexport/database_names.h"
 #include "palmdb/palm_database_reader.h"
 
@@ -27,5 +28,10 @@ void printSuccess(std::FILE* console);
 //   tooManyRecords  "<file> のレコードが多すぎます。"
 //   textTooLong     "<file> に長すぎる文字列があります。"
 void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus status);
+
+// The refusal of `commandLine` (its problem set): the argument it names,
+// in double quotes, what is wrong in Japanese and English, and a pointer to
+// --help. Like every failure message, it has no line end of its own.
+void printArgumentProblem(std::FILE* console, const CommandLine& commandLine);
 
 #endif  // TAVIK2CSV_CSVEXPORT_CONSOLE_MESSAGES_H_

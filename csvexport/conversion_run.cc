@@ -1,7 +1,5 @@
 #include "csvexport/conversion_run.h"
 
-#include <cstring>
-
 #include "csvexport/command_line.h"
 #include "csvexport/console_messages.h"
 #include "csvexport/csv_output.h"
@@ -9,6 +7,7 @@
 #include "csvexport/output_guard.h"
 #include "csvexport/trip_record.h"
 #include "csvexport/trip_row.h"
+#include "csvexport/usage.h"
 #include "palmdb/lookup_list.h"
 #include "palmdb/palm_database_reader.h"
 #include "platform/files.h"
@@ -19,8 +18,8 @@ namespace {
 // the name do not fit a path together. The paths lie one after the other,
 // so that short ones share a page of memory.
 struct DatabasePaths {
-  const char* paths[kDatabaseCount];
-  char buffer[kDatabaseCount * kPathCapacity];
+  const NativeChar* paths[kDatabaseCount];
+  NativeChar buffer[kDatabaseCount * kPathCapacity];
 };
 
 // Everything one run holds, in one place. Too large for the stack of every
@@ -38,24 +37,28 @@ struct Conversion {
 
 // Each database by its name in the folder, or else by the one file there
 // whose name differs from it in the letter case of A-Z alone.
-void findDatabases(const char* folder, DatabasePaths* databases) {
-  static char found[kPathCapacity];
-  char* path = databases->buffer;
+void findDatabases(const NativeChar* folder, DatabasePaths* databases) {
+  static NativeChar found[kPathCapacity];
+  NativeChar* path = databases->buffer;
   for (int i = 0; i < kDatabaseCount; ++i) {
-    bool fits = joinPath(folder, kDatabaseFiles[i], kNativePaths, path, kPathCapacity);
+    NativeChar name[16];
+    bool fits = nativeFromAscii(kDatabaseFiles[i], name, 16) &&
+                joinPath(folder, name, kNativePaths, path, kPathCapacity);
     FileIdentity unused;
     if (fits && identifyFile(path, &unused) == FileLookup::missing &&
-        findNameIgnoringCase(folder, kDatabaseFiles[i], found, sizeof found)) {
+        findNameIgnoringCase(folder, name, found, kPathCapacity)) {
       fits = joinPath(folder, found, kNativePaths, path, kPathCapacity);
     }
     databases->paths[i] = fits ? path : nullptr;
-    if (fits) path += std::strlen(path) + 1;
+    if (fits) path += nativeLength(path) + 1;
   }
 }
 
 // After a failure the file may end in the middle of a row: it is written
 // again, holding the header line alone.
 void rewriteHeaderOnly(Conversion* run) {
+  // Standard output cannot be written again.
+  if (run->commandLine.outputIsStandardOutput) return;
   std::FILE* csv = openNativeFile(run->commandLine.outputPath, true);
   if (csv == nullptr) return;
   startCsvOutput(&run->output, csv, run->commandLine.format);
@@ -106,13 +109,23 @@ DatabaseStatus writeTrips(Conversion* run) {
   return DatabaseStatus::ok;
 }
 
-int convert(Conversion* run, std::FILE* console) {
+// Opens the CSV file the command line names, unless it may take a
+// database's place: standard output for "-o:-".
+std::FILE* openCsvFile(Conversion* run, std::FILE* standardOutput) {
+  if (run->commandLine.outputIsStandardOutput) return standardOutput;
+  if (outputMayReplaceDatabase(run->commandLine.outputPath, run->databases.paths)) return nullptr;
+  return openNativeFile(run->commandLine.outputPath, true);
+}
+
+// Closes what openCsvFile opened; standard output is only flushed.
+bool closeCsvFile(Conversion* run, std::FILE* csv) {
+  if (run->commandLine.outputIsStandardOutput) return std::fflush(csv) == 0 && !std::ferror(csv);
+  return std::fclose(csv) == 0;
+}
+
+int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   findDatabases(run->commandLine.inputFolder, &run->databases);
-  if (outputMayReplaceDatabase(run->commandLine.outputPath, run->databases.paths)) {
-    printCannotCreate(console);
-    return -1;
-  }
-  std::FILE* csv = openNativeFile(run->commandLine.outputPath, true);
+  std::FILE* csv = openCsvFile(run, standardOutput);
   if (csv == nullptr) {
     printCannotCreate(console);
     return -1;
@@ -128,7 +141,7 @@ int convert(Conversion* run, std::FILE* console) {
   if (status != DatabaseStatus::ok) {
     closeDatabaseFile(&run->database);
     flushCsvOutput(&run->output);
-    std::fclose(csv);
+    closeCsvFile(run, csv);
     printDatabaseFailure(console, failedDatabase, status);
     return -1;
   }
@@ -136,7 +149,7 @@ int convert(Conversion* run, std::FILE* console) {
   status = writeTrips(run);
   closeDatabaseFile(&run->database);
   const bool writeFailed = !flushCsvOutput(&run->output);
-  const bool closeFailed = std::fclose(csv) != 0;
+  const bool closeFailed = !closeCsvFile(run, csv);
   if (status != DatabaseStatus::ok || writeFailed || closeFailed) {
     rewriteHeaderOnly(run);
     if (status != DatabaseStatus::ok) {
@@ -152,8 +165,23 @@ int convert(Conversion* run, std::FILE* console) {
 
 }  // namespace
 
-int runConversion(int argumentCount, const char* const* arguments, std::FILE* console) {
+int runConversion(int argumentCount, const NativeChar* const* arguments, std::FILE* console,
+                  std::FILE* errors) {
   static Conversion run;
-  run.commandLine = parseCommandLine(argumentCount, arguments);
-  return convert(&run, console);
+  readCommandLine(argumentCount, arguments, kNativePaths, &run.commandLine);
+  switch (run.commandLine.action) {
+    case CommandAction::showUsage:
+      printUsage(console);
+      return 0;
+    case CommandAction::showVersion:
+      printVersion(console);
+      return 0;
+    case CommandAction::refuse:
+      printArgumentProblem(console, run.commandLine);
+      return -1;
+    case CommandAction::convert:
+      break;
+  }
+  // With the CSV file on standard output, the message goes beside it.
+  return convert(&run, console, run.commandLine.outputIsStandardOutput ? errors : console);
 }

@@ -14,9 +14,14 @@
 
 #include <cstdio>
 
-// Runs the conversion that `arguments` (the program name first) ask for,
-// printing its one message to `console`. Returns the exit status: 0 on
+#include "platform/native_text.h"
+
+// Runs what `arguments` (the program name first) ask for, printing its one
+// message to `console`: the conversion, the usage or the version, or the
+// refusal of a mistyped command line. With "-o:-" the CSV file goes to
+// `console` and the message to `errors`. Returns the exit status: 0 on
 // success, -1 on failure.
-int runConversion(int argumentCount, const char* const* arguments, std::FILE* console);
+int runConversion(int argumentCount, const NativeChar* const* arguments, std::FILE* console,
+                  std::FILE* errors = stderr);
 
 #endif  // TAVIK2CSV_CSVEXPORT_CONVERSION_RUN_H_

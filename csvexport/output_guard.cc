@@ -5,9 +5,9 @@
 
 namespace {
 
-bool isNamedLikeDatabase(const char* outputPath, bool* known) {
-  static char name[kPathCapacity];
-  *known = writtenFileName(outputPath, name, sizeof name);
+bool isNamedLikeDatabase(const NativeChar* outputPath, bool* known) {
+  static NativeChar name[kPathCapacity];
+  *known = writtenFileName(outputPath, name, kPathCapacity);
   if (!*known) return false;
   const std::size_t length = storedNameLength(name, kNativePaths);
   for (const char* database : kDatabaseFiles) {
@@ -22,15 +22,15 @@ bool sameIdentity(const FileIdentity& first, const FileIdentity& second) {
 
 }  // namespace
 
-bool outputMayReplaceDatabase(const char* outputPath,
-                              const char* const (&databasePaths)[kDatabaseCount]) {
+bool outputMayReplaceDatabase(const NativeChar* outputPath,
+                              const NativeChar* const (&databasePaths)[kDatabaseCount]) {
   bool known = false;
   if (isNamedLikeDatabase(outputPath, &known) || !known) return true;
   FileIdentity output;
   const FileLookup outputLookup = identifyFile(outputPath, &output);
-  if (outputLookup == FileLookup::missing) return false;
+  if (outputLookup == FileLookup::missing || outputLookup == FileLookup::device) return false;
   if (outputLookup == FileLookup::unknown) return true;
-  for (const char* databasePath : databasePaths) {
+  for (const NativeChar* databasePath : databasePaths) {
     FileIdentity database;
     const FileLookup lookup =
         databasePath == nullptr ? FileLookup::unknown : identifyFile(databasePath, &database);

@@ -6,6 +6,7 @@
 #define TAVIK2CSV_CSVEXPORT_OUTPUT_GUARD_H_
 
 #include "csvexport/database_names.h"
+#include "platform/native_text.h"
 
 // Whether the CSV file must not be written to `outputPath`, because
 //  - the file it would create or replace is named like one of the four
@@ -15,8 +16,8 @@
 //  - or it exists and is the same file as one of `databasePaths` (null
 //    where a database's path could not be made, which might be any file);
 //  - or whether it is cannot be told, for any reason but the output not
-//    existing yet.
-bool outputMayReplaceDatabase(const char* outputPath,
-                              const char* const (&databasePaths)[kDatabaseCount]);
+//    existing yet or being a device (Windows' NUL), which is no database.
+bool outputMayReplaceDatabase(const NativeChar* outputPath,
+                              const NativeChar* const (&databasePaths)[kDatabaseCount]);
 
 #endif  // TAVIK2CSV_CSVEXPORT_OUTPUT_GUARD_H_

@@ -26,6 +26,7 @@ const std::string kHeaderLine =
 struct Outcome {
   int exitStatus;
   std::string console;
+  std::string errors;
 };
 
 // Runs `command` (a program and what goes in front of it) with `arguments`
@@ -34,12 +35,17 @@ Outcome runIn(const ScratchFolder& folder, const std::string& command,
               const std::vector<std::string>& arguments) {
   std::string line = "cd '" + folder.path() + "' && " + command;
   for (const std::string& argument : arguments) line += " '" + argument + "'";
-  line += " > console.out < /dev/null";
+  // Kept outside the folder, whose files some tests compare.
+  const std::string console = folder.path() + ".console";
+  const std::string errors = folder.path() + ".errors";
+  line += " > '" + console + "' 2> '" + errors + "' < /dev/null";
   const int status = std::system(line.c_str());
   Outcome outcome;
   outcome.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
-  outcome.console = readFileBytes(folder.file("console.out"));
-  std::filesystem::remove(folder.file("console.out"));
+  outcome.console = readFileBytes(console);
+  outcome.errors = readFileBytes(errors);
+  std::filesystem::remove(console);
+  std::filesystem::remove(errors);
   return outcome;
 }
 
@@ -148,7 +154,10 @@ TEST(EndToEndTest, MessagesAreTextOnAUtf8TerminalAndBytesElsewhere) {
   EXPECT_EQ(shownOnTerminal(folder, "ja_JP.UTF-8"), "成功しました。\r\n");
   EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("成功しました。") + "\r\n");
   std::filesystem::remove(folder.file("TavikCat.PDB"));
-  EXPECT_EQ(shownOnTerminal(folder, "C.UTF-8"), "TavikCat.PDB を開けません。");
+  // A failure message ends its line on a terminal, so the prompt after it
+  // starts on a line of its own.
+  EXPECT_EQ(shownOnTerminal(folder, "C.UTF-8"), "TavikCat.PDB を開けません。\n");
+  EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("TavikCat.PDB を開けません。") + "\n");
   // Through a pipe the bytes stay Shift_JIS, whatever the locale.
   for (const char* lang : {"C.UTF-8", "C"}) {
     const Outcome outcome =
@@ -157,18 +166,144 @@ TEST(EndToEndTest, MessagesAreTextOnAUtf8TerminalAndBytesElsewhere) {
   }
 }
 
-TEST(EndToEndTest, IgnoresArgumentsThatAreNotExactlyOptions) {
-  ScratchFolder folder;
-  writeSmallSet(folder);
-  const std::vector<std::string> ignored = {"-O:upper.csv", "/o:slash.csv", "-o", "bare.csv"};
-  EXPECT_EQ(convertIn(folder, ignored).exitStatus, 0);
-  EXPECT_TRUE(std::filesystem::exists(folder.file("Tavik.csv")));
-  for (const char* name : {"upper.csv", "slash.csv", "bare.csv", "-o"}) {
-    EXPECT_FALSE(std::filesystem::exists(folder.file(name))) << name;
+// Every file and link under `folder`, with its bytes or its target.
+std::map<std::string, std::string> snapshot(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string path = entry.path().string();
+    if (entry.is_symlink()) {
+      files[path] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      files[path] = readFileBytes(path);
+    } else {
+      files[path] = "<folder>";
+    }
   }
-  EXPECT_EQ(convertIn(folder, {"-o:sub.csv", "-o:later.csv", "-i:"}).exitStatus, 0);
-  EXPECT_FALSE(std::filesystem::exists(folder.file("sub.csv")));
-  EXPECT_EQ(readFileBytes(folder.file("later.csv")), readFileBytes(folder.file("Tavik.csv")));
+  return files;
+}
+
+// A folder as users have it: the databases, a Tavik.csv edited by hand, a
+// backup folder "表" (whose Shift_JIS ends in 0x5C) with databases and a
+// note, and a folder "other" with one database.
+void writeUsersFolder(const ScratchFolder& folder) {
+  writeSmallSet(folder);
+  ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), "edited by hand\r\n"));
+  std::filesystem::create_directory(folder.file("表"));
+  writeSmallSet(folder, "表");
+  ASSERT_TRUE(writeFileBytes(folder.file("表/notes.txt"), "notes"));
+  std::filesystem::create_directory(folder.file("other"));
+  ASSERT_TRUE(writeFileBytes(folder.file("other/TavikCat.PDB"),
+                             readFileBytes(folder.file("TavikCat.PDB"))));
+}
+
+// The message that refuses `argument`: the argument in double quotes, as
+// the program shows it (its bytes on POSIX, code page 932 on Windows),
+// then `what` (from the closing quote on) and where the usage is.
+std::string refusal(const std::string& argument, const std::string& what) {
+  return "\"" + (underWine() ? sjis(argument) : argument) + sjis(what) +
+         sjis(" 使い方は tavik2csv --help で表示されます。 (tavik2csv --help shows the usage.)");
+}
+
+std::string unknownOption(const std::string& argument, const std::string& meant) {
+  return refusal(argument, "\": 使えない引数です。" + meant +
+                               " のことですか? (unknown argument: did you mean " + meant + "?)");
+}
+
+std::string fullWidthOption(const std::string& argument, const std::string& meant) {
+  return refusal(argument, "\": 全角の文字が入っています。半角で " + meant +
+                               " と入力してください。 (full-width characters: type " + meant +
+                               " in half-width ones.)");
+}
+
+TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
+  const std::string lineEnd = underWine() ? "\r\n" : "\n";
+  const std::string usage =
+      sjis("tavik2csv: Palm の出張経費データベースを CSV ファイルに変換します。") + lineEnd;
+  const std::string success = sjis("成功しました。") + "\r\n";
+  const std::string notFound =
+      "\": このフォルダーやファイルは見つかりません。 (no such folder or file.)";
+  struct Row {
+    std::vector<std::string> arguments;
+    int status;
+    std::string console;  // what standard output begins with
+    const char* written;  // the one file written, or null for none
+    std::string errors;
+  };
+  const Row rows[] = {
+      {{"--help"}, 0, usage, nullptr, ""},
+      {{"-h"}, 0, usage, nullptr, ""},
+      {{"-?"}, 0, usage, nullptr, ""},
+      {{"/?"}, 0, usage, nullptr, ""},
+      {{"-o:x.csv", "--version"}, 0, "tavik2csv " TAVIK2CSV_VERSION + lineEnd, nullptr, ""},
+      {{"-O:四月.csv"}, 255, unknownOption("-O:四月.csv", "-o:"), nullptr, ""},
+      {{"-o", "四月.csv"}, 255, unknownOption("-o", "-o:"), nullptr, ""},
+      {{"-f", "utf8"}, 255, unknownOption("-f", "-f:"), nullptr, ""},
+      {{"--output=x.csv"}, 255, unknownOption("--output=x.csv", "-o:"), nullptr, ""},
+      {{"/o:四月.csv"},
+       255,
+       underWine() ? unknownOption("/o:四月.csv", "-o:") : refusal("/o:四月.csv", notFound),
+       nullptr,
+       ""},
+      {{"－ｏ：四月.csv"}, 255, fullWidthOption("－ｏ：四月.csv", "-o:"), nullptr, ""},
+      {{"-o：四月.csv"}, 255, fullWidthOption("-o：四月.csv", "-o:"), nullptr, ""},
+      {{"-i：表"}, 255, fullWidthOption("-i：表", "-i:"), nullptr, ""},
+      {{"-i:", "表", "-o:四月.csv"},
+       255,
+       refusal("-i:",
+               "\": パスはコロンのすぐ後に、空白を入れずに続けてください。 (write the path "
+               "right after the colon, with no blank.)"),
+       nullptr,
+       ""},
+      {{"-f:xyz"},
+       255,
+       refusal("-f:xyz", "\": 形式は sjis か utf8 です。 (the formats are sjis and utf8.)"),
+       nullptr,
+       ""},
+      {{"no-such-folder"}, 255, refusal("no-such-folder", notFound), nullptr, ""},
+      {{"表/notes.txt"},
+       255,
+       refusal("表/notes.txt",
+               "\": TavikDB.PDB などのデータベースではありません。 (not one of the "
+               "four databases, such as TavikDB.PDB.)"),
+       nullptr,
+       ""},
+      {{"表/TavikDB.PDB", "other/TavikCat.PDB"},
+       255,
+       refusal(
+           "other/TavikCat.PDB",
+           "\": ほかのファイルとは別のフォルダーにあります。1 つのフォルダーのものだけを指定して"
+           "ください。 (in another folder than the other files: give the files of one folder.)"),
+       nullptr,
+       ""},
+      {{"-i:other", "表"},
+       255,
+       refusal("表",
+               "\": -i: とフォルダーの両方が指定されています。どちらか一方にしてください。 "
+               "(both -i: and a folder are given: keep one.)"),
+       nullptr,
+       ""},
+      // A dropped folder, or databases dropped together.
+      {{"表"}, 0, success, "表/Tavik.csv", ""},
+      {{"表/TavikDB.PDB", "表/TavikWay.PDB"}, 0, success, "表/Tavik.csv", ""},
+      {{"-o:四月.csv"}, 0, success, "四月.csv", ""},
+      // The CSV file on standard output, the message beside it.
+      {{"-o:-"}, 0, kSmallSetCsv, nullptr, success},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    writeUsersFolder(folder);
+    auto expected = snapshot(folder.path());
+    if (row.written != nullptr) expected[folder.file(row.written)] = kSmallSetCsv;
+    const Outcome outcome = convertIn(folder, row.arguments);
+    const std::string shown = row.arguments[0];
+    EXPECT_EQ(outcome.exitStatus, row.status) << shown;
+    EXPECT_EQ(outcome.console.substr(0, row.console.size()), row.console) << shown;
+    if (row.status != 0) {
+      EXPECT_EQ(outcome.console, row.console) << shown;
+    }
+    EXPECT_EQ(outcome.errors, row.errors) << shown;
+    EXPECT_EQ(snapshot(folder.path()), expected) << shown;
+  }
 }
 
 TEST(EndToEndTest, FailureExitsWithMinusOneAndKeepsTheHeader) {
@@ -208,22 +343,6 @@ TEST(EndToEndTest, RefusesDamagedDatabasesWithTheirOwnMessages) {
     EXPECT_EQ(outcome.console, c.message);
     EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kHeaderLine) << c.file;
   }
-}
-
-// Every file and link under `folder`, with its bytes or its target.
-std::map<std::string, std::string> snapshot(const std::string& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    const std::string path = entry.path().string();
-    if (entry.is_symlink()) {
-      files[path] = "-> " + std::filesystem::read_symlink(entry.path()).string();
-    } else if (entry.is_regular_file()) {
-      files[path] = readFileBytes(path);
-    } else {
-      files[path] = "<folder>";
-    }
-  }
-  return files;
 }
 
 // A folder for each example set: the current folder, "other", and folders

@@ -41,7 +41,7 @@ namespace {
 
 }  // namespace
 
-bool openDatabaseFile(const char* path, DatabaseFile* database) {
+bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   database->file = nullptr;
   database->size = 0;
   database->windowStart = 0;
@@ -49,7 +49,7 @@ bool openDatabaseFile(const char* path, DatabaseFile* database) {
   database->filePosition = 0;
   // Looked at before opening too, since opening a named pipe would wait
   // for a writer that may never come.
-  if (path == nullptr || !isRegularFile(path)) return false;
+  if (path == nullptr || pathKind(path) != PathKind::regularFile) return false;
   std::FILE* file = openNativeFile(path, false);
   if (file == nullptr) return false;
   std::uint64_t size = 0;

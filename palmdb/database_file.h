@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/native_text.h"
+
 constexpr std::size_t kDatabaseWindowSize = 64 * 1024;
 constexpr std::uint64_t kUnknownFilePosition = UINT64_MAX;
 
@@ -32,7 +34,7 @@ struct DatabaseFile {
 // `database` closed, when the path cannot be opened or does not name a
 // regular file (a directory in a database's place cannot be opened), and
 // when `path` is null.
-bool openDatabaseFile(const char* path, DatabaseFile* database);
+bool openDatabaseFile(const NativeChar* path, DatabaseFile* database);
 
 // Closes a file opened by openDatabaseFile; a closed one is left alone.
 void closeDatabaseFile(DatabaseFile* database);

@@ -42,7 +42,7 @@ DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
 
 }  // namespace
 
-DatabaseStatus loadLookupList(const char* path, DatabaseFile* database, LookupList* list) {
+DatabaseStatus loadLookupList(const NativeChar* path, DatabaseFile* database, LookupList* list) {
   list->keys[0] = 0;
   indexLookupList(list);
   if (!openDatabaseFile(path, database)) return DatabaseStatus::cannotOpen;

@@ -39,7 +39,7 @@ struct LookupList {
 // `database`, which is closed before and after. Returns ok, or the reason
 // the database is refused; the list is then empty. The checks run in
 // record-list order and field order, and the first that fails decides.
-DatabaseStatus loadLookupList(const char* path, DatabaseFile* database, LookupList* list);
+DatabaseStatus loadLookupList(const NativeChar* path, DatabaseFile* database, LookupList* list);
 
 // Builds the index of a list whose keys and names are filled in, the end
 // mark included. loadLookupList does this itself.

@@ -5,16 +5,12 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/console.h"
 #include "text/cp932.h"
 
 namespace {
-
-void writeBytes(std::FILE* console, const char* bytes, std::size_t length) {
-  std::fwrite(bytes, 1, length, console);
-  std::fflush(console);
-}
 
 bool environmentIsUtf8() {
   // The program runs in the "C" locale; only this question looks at the
@@ -27,21 +23,58 @@ bool environmentIsUtf8() {
   return utf8;
 }
 
+// The length of `text` shown: at most kShownNativeLength bytes, not ending
+// inside a UTF-8 character.
+std::size_t shownLength(const char* text, bool* cut) {
+  std::size_t length = std::strlen(text);
+  *cut = length > kShownNativeLength;
+  if (!*cut) return length;
+  length = kShownNativeLength;
+  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  return length;
+}
+
 }  // namespace
 
 void prepareStandardStreams() {}
 
 ConsoleForm consoleFormOf(std::FILE* console) {
-  if (isatty(fileno(console)) != 0 && environmentIsUtf8()) return ConsoleForm::utf8Text;
-  return ConsoleForm::shiftJisBytes;
+  if (isatty(fileno(console)) == 0) return ConsoleForm::shiftJisBytes;
+  return environmentIsUtf8() ? ConsoleForm::utf8Text : ConsoleForm::shiftJisTerminal;
 }
 
-void writeConsoleMessage(std::FILE* console, const char* shiftJis, std::size_t length) {
-  if (length > kConsoleMessageCapacity || consoleFormOf(console) != ConsoleForm::utf8Text) {
-    writeBytes(console, shiftJis, length);
-    return;
+void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::size_t count) {
+  const ConsoleForm form = consoleFormOf(console);
+  // Room for every Shift_JIS byte as three of UTF-8, the native pieces
+  // with their cut marks, and a line end.
+  static char text[kUtf8BytesPerCp932Byte * kConsoleMessageCapacity +
+                   kConsoleNativePieces * (kShownNativeLength + 3) + 1];
+  std::size_t length = 0;
+  std::size_t natives = 0;
+  // Bounded all the same, for a caller that breaks the limits.
+  auto room = [&]() { return sizeof text - 1 - length; };
+  auto append = [&](const char* bytes, std::size_t size) {
+    if (size > room()) size = room();
+    std::memcpy(text + length, bytes, size);
+    length += size;
+  };
+  for (std::size_t i = 0; i < count; ++i) {
+    const MessagePiece& piece = pieces[i];
+    if (piece.native != nullptr) {
+      if (++natives > kConsoleNativePieces) continue;
+      bool cut = false;
+      append(piece.native, shownLength(piece.native, &cut));
+      if (cut) append("...", 3);
+    } else if (form == ConsoleForm::utf8Text && kUtf8BytesPerCp932Byte * piece.length <= room()) {
+      length += decodeCp932(reinterpret_cast<const unsigned char*>(piece.shiftJis), piece.length,
+                            text + length);
+    } else {
+      append(piece.shiftJis, piece.length);
+    }
   }
-  char text[kUtf8BytesPerCp932Byte * kConsoleMessageCapacity];
-  writeBytes(console, text,
-             decodeCp932(reinterpret_cast<const unsigned char*>(shiftJis), length, text));
+  if (form != ConsoleForm::shiftJisBytes && (length == 0 || text[length - 1] != '\n')) {
+    text[length++] = '\n';  // the one byte kept free
+  }
+  std::fwrite(text, 1, length, console);
+  std::fflush(console);
 }

@@ -72,8 +72,10 @@ TEST(ConsoleTextTest, ATerminalInAUtf8LocaleShowsUtf8) {
   const std::string success = sjis("成功しました。") + "\r\n";
   EXPECT_EQ(writtenToTerminal("C.UTF-8", success), "成功しました。\r\n");
   // A locale name that is not installed still says UTF-8.
-  EXPECT_EQ(writtenToTerminal("xx_YY.UTF-8", sjis("表")), "表");
+  EXPECT_EQ(writtenToTerminal("xx_YY.UTF-8", sjis("表")), "表\n");
   EXPECT_EQ(writtenToTerminal("C", success), success);
+  // A message without a line end gets one on a terminal, in any locale.
+  EXPECT_EQ(writtenToTerminal("C", sjis("表")), sjis("表") + "\n");
 }
 
 TEST(ConsoleTextTest, FilesAndPipesGetTheShiftJisBytes) {

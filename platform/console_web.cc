@@ -1,5 +1,7 @@
 // The web page's console: a file the page reads back, so always the
-// Shift_JIS bytes.
+// Shift_JIS bytes, the native pieces (UTF-8 there) as they are.
+
+#include <cstring>
 
 #include "platform/console.h"
 
@@ -7,7 +9,14 @@ void prepareStandardStreams() {}
 
 ConsoleForm consoleFormOf(std::FILE*) { return ConsoleForm::shiftJisBytes; }
 
-void writeConsoleMessage(std::FILE* console, const char* shiftJis, std::size_t length) {
-  std::fwrite(shiftJis, 1, length, console);
+void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const MessagePiece& piece = pieces[i];
+    if (piece.native != nullptr) {
+      std::fwrite(piece.native, 1, std::strlen(piece.native), console);
+    } else {
+      std::fwrite(piece.shiftJis, 1, piece.length, console);
+    }
+  }
   std::fflush(console);
 }

@@ -22,15 +22,17 @@ bool copyText(const char* text, std::size_t length, char* destination, std::size
 
 }  // namespace
 
-const PathSyntax kNativePaths = kPosixPaths;
-
 std::FILE* openNativeFile(const char* path, bool forWriting) {
   return std::fopen(path, forWriting ? "wb" : "rb");
 }
 
-bool isRegularFile(const char* path) {
+PathKind pathKind(const char* path) {
   struct stat status;
-  return stat(path, &status) == 0 && S_ISREG(status.st_mode);
+  if (stat(path, &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? PathKind::missing : PathKind::unknown;
+  }
+  if (S_ISREG(status.st_mode)) return PathKind::regularFile;
+  return S_ISDIR(status.st_mode) ? PathKind::folder : PathKind::other;
 }
 
 FileLookup identifyFile(const char* path, FileIdentity* identity) {
@@ -52,7 +54,7 @@ bool writtenFileName(const char* path, char* name, std::size_t capacity) {
   for (int links = 0; links <= kMostLinks; ++links) {
     struct stat status;
     if (lstat(current, &status) != 0 || !S_ISLNK(status.st_mode)) {
-      const char* last = lastPathPart(current, kPosixPaths);
+      const char* last = lastPathPart(current, PathSyntax::posix);
       return copyText(last, std::strlen(last), name, capacity);
     }
     const ssize_t length = readlink(current, target, sizeof target);
@@ -60,8 +62,9 @@ bool writtenFileName(const char* path, char* name, std::size_t capacity) {
     target[length] = '\0';
     // A relative target starts from the link's own folder.
     const std::size_t folderLength =
-        target[0] == '/' ? 0
-                         : static_cast<std::size_t>(lastPathPart(current, kPosixPaths) - current);
+        target[0] == '/'
+            ? 0
+            : static_cast<std::size_t>(lastPathPart(current, PathSyntax::posix) - current);
     if (static_cast<std::size_t>(length) >= sizeof current - folderLength) return false;
     std::memcpy(current + folderLength, target, static_cast<std::size_t>(length) + 1);
   }

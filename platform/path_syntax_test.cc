@@ -6,101 +6,110 @@
 
 namespace {
 
-// Code page 932 bytes of folder names whose second byte is 0x5C, the byte
-// of "\": 表 (95 5C), ソ (83 5C), 能 (94 5C); and 出張 (8F 6F 92 A3).
-const std::string kOmote = "\x95\x5C";
-const std::string kSo = "\x83\x5C";
-const std::string kNou = "\x94\x5C";
-const std::string kShutchou = "\x8F\x6F\x92\xA3";
+// Windows paths are UTF-16, as the Windows build holds them; the tests use
+// this system's wchar_t, which holds every character of the cases.
+std::string narrow(const std::wstring& wide) {
+  std::string text;
+  for (const wchar_t character : wide) {
+    text += character < 0x80 ? static_cast<char>(character) : '?';
+  }
+  return text;
+}
 
-std::string joined(const std::string& folder, const PathSyntax& syntax,
-                   const char* name = "TavikDB.PDB") {
+std::string joinedPosix(const std::string& folder) {
   char path[64];
-  if (!joinPath(folder.c_str(), name, syntax, path, sizeof path)) return "<does not fit>";
+  if (!joinPath(folder.c_str(), "TavikDB.PDB", PathSyntax::posix, path, sizeof path)) {
+    return "<does not fit>";
+  }
+  return path;
+}
+
+std::wstring joinedWindows(const std::wstring& folder) {
+  wchar_t path[64];
+  if (!joinPath(folder.c_str(), L"TavikDB.PDB", PathSyntax::windows, path, 64)) {
+    return L"<does not fit>";
+  }
   return path;
 }
 
 TEST(PathSyntaxTest, JoinsAFolderAndANameWithOneSeparator) {
-  struct Case {
-    std::string folder;
-    std::string posix;
-    std::string windows;
+  const std::pair<std::string, std::string> posix[] = {
+      {"", "TavikDB.PDB"},
+      {"data", "data/TavikDB.PDB"},
+      {"data/", "data/TavikDB.PDB"},
+      {"data\\", "data\\/TavikDB.PDB"},
+      {"D:", "D:/TavikDB.PDB"},
+      // Shift_JIS 表 ends in 0x5C, the byte of "\": no separator on POSIX.
+      {"\x95\x5C", "\x95\x5C/TavikDB.PDB"},
   };
-  const Case cases[] = {
-      {"", "TavikDB.PDB", "TavikDB.PDB"},
-      {"data", "data/TavikDB.PDB", "data\\TavikDB.PDB"},
-      {"data/", "data/TavikDB.PDB", "data/TavikDB.PDB"},
-      {"data\\", "data\\/TavikDB.PDB", "data\\TavikDB.PDB"},
-      {"D:", "D:/TavikDB.PDB", "D:TavikDB.PDB"},
-      {"D:\\", "D:\\/TavikDB.PDB", "D:\\TavikDB.PDB"},
-      {"C:\\Users\\" + kShutchou, "", "C:\\Users\\" + kShutchou + "\\TavikDB.PDB"},
-      {"\\\\?\\C:\\folder", "", "\\\\?\\C:\\folder\\TavikDB.PDB"},
-      // The last byte is 0x5C, but it ends a character, not the folder.
-      {kOmote, kOmote + "/TavikDB.PDB", kOmote + "\\TavikDB.PDB"},
-      {kSo, "", kSo + "\\TavikDB.PDB"},
-      {"a\\" + kNou, "", "a\\" + kNou + "\\TavikDB.PDB"},
-      {kNou + "\\", "", kNou + "\\TavikDB.PDB"},
+  for (const auto& c : posix) EXPECT_EQ(joinedPosix(c.first), c.second) << c.first;
+  const std::pair<std::wstring, std::wstring> windows[] = {
+      {L"", L"TavikDB.PDB"},
+      {L"data", L"data\\TavikDB.PDB"},
+      {L"data/", L"data/TavikDB.PDB"},
+      {L"data\\", L"data\\TavikDB.PDB"},
+      {L"D:", L"D:TavikDB.PDB"},
+      {L"D:\\", L"D:\\TavikDB.PDB"},
+      {L"C:\\Users\\出張", L"C:\\Users\\出張\\TavikDB.PDB"},
+      {L"\\\\?\\C:\\folder", L"\\\\?\\C:\\folder\\TavikDB.PDB"},
+      {L"表", L"表\\TavikDB.PDB"},
+      {L"出張費¥精算", L"出張費¥精算\\TavikDB.PDB"},
+      {L"\U00020BB7田\\", L"\U00020BB7田\\TavikDB.PDB"},
   };
-  for (const Case& c : cases) {
-    if (!c.posix.empty()) {
-      EXPECT_EQ(joined(c.folder, kPosixPaths), c.posix) << c.folder;
-    }
-    EXPECT_EQ(joined(c.folder, kWindowsCp932Paths), c.windows) << c.folder;
-  }
+  for (const auto& c : windows) EXPECT_EQ(joinedWindows(c.first), c.second) << narrow(c.first);
 }
 
 TEST(PathSyntaxTest, RefusesAJoinThatDoesNotFit) {
   char path[16];
-  EXPECT_TRUE(joinPath("abc", "TavikDB.PDB", kPosixPaths, path, sizeof path));  // 15 bytes
+  EXPECT_TRUE(joinPath("abc", "TavikDB.PDB", PathSyntax::posix, path, sizeof path));  // 15 bytes
   EXPECT_STREQ(path, "abc/TavikDB.PDB");
-  EXPECT_FALSE(joinPath("abcd", "TavikDB.PDB", kPosixPaths, path, sizeof path));
+  EXPECT_FALSE(joinPath("abcd", "TavikDB.PDB", PathSyntax::posix, path, sizeof path));
   EXPECT_STREQ(path, "");
-  EXPECT_FALSE(joinPath(std::string(100, 'x').c_str(), "n", kPosixPaths, path, sizeof path));
+  EXPECT_FALSE(joinPath(std::string(100, 'x').c_str(), "n", PathSyntax::posix, path, sizeof path));
+  wchar_t wide[4];
+  EXPECT_FALSE(joinPath(L"a", L"bc", PathSyntax::windows, wide, 4));
+  EXPECT_TRUE(joinPath(L"", L"abc", PathSyntax::windows, wide, 4));
 }
 
-TEST(PathSyntaxTest, FindsTheLastPartCharacterByCharacter) {
-  struct Case {
-    std::string path;
-    std::string posix;
-    std::string windows;
+TEST(PathSyntaxTest, FindsTheLastPart) {
+  const std::pair<std::string, std::string> posix[] = {
+      {"TavikDB.PDB", "TavikDB.PDB"}, {"a/b/c.csv", "c.csv"}, {"a\\b\\c.csv", "a\\b\\c.csv"},
+      {"D:c.csv", "D:c.csv"},         {"folder/", ""},
   };
-  const Case cases[] = {
-      {"TavikDB.PDB", "TavikDB.PDB", "TavikDB.PDB"},
-      {"a/b/c.csv", "c.csv", "c.csv"},
-      {"a\\b\\c.csv", "a\\b\\c.csv", "c.csv"},
-      {"D:c.csv", "D:c.csv", "c.csv"},
-      {"folder/", "", ""},
-      {kOmote + "\\x.csv", kOmote + "\\x.csv", "x.csv"},
-      // A 0x5C trail byte at the end is part of the name.
-      {"dir\\" + kSo, "dir\\" + kSo, kSo},
-      {kShutchou + "/" + kNou, kNou, kNou},
+  for (const auto& c : posix) {
+    EXPECT_EQ(lastPathPart(c.first.c_str(), PathSyntax::posix), c.second) << c.first;
+  }
+  const std::pair<std::wstring, std::wstring> windows[] = {
+      {L"TavikDB.PDB", L"TavikDB.PDB"},
+      {L"a/b/c.csv", L"c.csv"},
+      {L"a\\b\\c.csv", L"c.csv"},
+      {L"D:c.csv", L"c.csv"},
+      {L"folder/", L""},
+      {L"表\\ソ", L"ソ"},
+      {L"dir\\能", L"能"},
+      {L"a\\¥.csv", L"¥.csv"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(lastPathPart(c.path.c_str(), kPosixPaths), c.posix) << c.path;
-    EXPECT_EQ(lastPathPart(c.path.c_str(), kWindowsCp932Paths), c.windows) << c.path;
+  for (const auto& c : windows) {
+    EXPECT_EQ(lastPathPart(c.first.c_str(), PathSyntax::windows), c.second) << narrow(c.first);
   }
 }
 
 TEST(PathSyntaxTest, WindowsStoresANameWithoutTrailingDotsBlanksOrStream) {
-  struct Case {
-    const char* name;
-    std::size_t posix;
-    std::size_t windows;
+  const std::pair<std::wstring, std::size_t> windows[] = {
+      {L"TavikDB.PDB", 11},
+      {L"TavikDB.PDB.", 11},
+      {L"TavikDB.PDB ", 11},
+      {L"TavikDB.PDB. .", 11},
+      {L"TavikDB.PDB:s", 11},
+      {L"TavikDB.PDB::$DATA", 11},
+      {L"...", 0},
+      {L"表.", 1},
   };
-  const Case cases[] = {
-      {"TavikDB.PDB", 11, 11},
-      {"TavikDB.PDB.", 12, 11},
-      {"TavikDB.PDB ", 12, 11},
-      {"TavikDB.PDB. .", 14, 11},
-      {"TavikDB.PDB:s", 13, 11},
-      {"TavikDB.PDB::$DATA", 18, 11},
-      {"...", 3, 0},
-      {"\x95\x5C.", 3, 2},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(storedNameLength(c.name, kPosixPaths), c.posix) << c.name;
-    EXPECT_EQ(storedNameLength(c.name, kWindowsCp932Paths), c.windows) << c.name;
+  for (const auto& c : windows) {
+    EXPECT_EQ(storedNameLength(c.first.c_str(), PathSyntax::windows), c.second) << narrow(c.first);
   }
+  EXPECT_EQ(storedNameLength("TavikDB.PDB. .", PathSyntax::posix), 14u);
+  EXPECT_EQ(storedNameLength("TavikDB.PDB::$DATA", PathSyntax::posix), 18u);
 }
 
 }  // namespace

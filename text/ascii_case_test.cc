@@ -12,6 +12,11 @@ TEST(AsciiCaseTest, ComparesIgnoringTheCaseOfAsciiLettersOnly) {
   EXPECT_FALSE(equalsIgnoringAsciiCase("TavikDB_PDB", 11, "TavikDB.PDB"));
   // 0x5B-0x60 and 0x7B-0x7F are not letters: "[" is not "{".
   EXPECT_FALSE(equalsIgnoringAsciiCase("[", 1, "{"));
+  // Wide text, as Windows names are: a character above 0xFF never passes
+  // for the letter its low byte spells.
+  EXPECT_TRUE(equalsIgnoringAsciiCase(L"tavikDB.pdb", 11, "TavikDB.PDB"));
+  EXPECT_FALSE(equalsIgnoringAsciiCase(L"\u0154avikDB.PDB", 11, "TavikDB.PDB"));
+  EXPECT_FALSE(equalsIgnoringAsciiCase("\xD4", 1, "t"));
 }
 
 }  // namespace
