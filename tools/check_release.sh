@@ -164,10 +164,11 @@ for page in doc/tavik2csv.1 doc/ja/tavik2csv.1; do
     fail "$page: .TH does not name tavik2csv $version"
   elif ! lint=$(mandoc -Tlint -W style "$page" 2>&1) || [ -n "$lint" ]; then
     fail "$page: mandoc -Tlint: $lint"
-  elif ! grep -q '^\.SH EXAMPLES' "$page" || ! grep -q '^\.BR iconv (1)' "$page"; then
-    fail "$page: no EXAMPLES section, or no iconv(1) in it"
+  elif ! grep -qE '^\.SH (EXAMPLES|例)$' "$page" ||
+    ! sed -n '/^\.SH \(SEE ALSO\|関連項目\)$/,$p' "$page" | grep -q '^\.BR iconv (1)'; then
+    fail "$page: no EXAMPLES section, or no iconv(1) under SEE ALSO"
   else
-    pass "$page: $version in .TH, EXAMPLES, iconv(1), no mandoc -Tlint remark"
+    pass "$page: $version in .TH, EXAMPLES, iconv(1) under SEE ALSO, no mandoc -Tlint remark"
   fi
 done
 for page in man/man1/tavik2csv.1:doc/tavik2csv.1 man/ja/man1/tavik2csv.1:doc/ja/tavik2csv.1; do
