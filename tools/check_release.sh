@@ -118,7 +118,7 @@ version_check() {
     echo "SKIPPED: $what does not recognise --version yet (it ran a conversion instead)"
   elif [ "$status" != 0 ]; then
     fail "$what --version: exit status $status"
-  elif ! grep -qw -- "$version" "$folder/output.txt"; then
+  elif ! grep -Fqw -- "$version" "$folder/output.txt"; then
     fail "$what --version printed $(head -c 200 "$folder/output.txt"), not $version"
   else
     pass "$what --version prints $version"
