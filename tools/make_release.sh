@@ -17,8 +17,8 @@
 # files in a fixed order with owner and group 0, gzip stores no name or
 # time, the programs are stripped and the .exe carries no link time.
 #
-# Needs cmake, g++, g++-mingw-w64-x86-64, emscripten and node-acorn, zip,
-# dpkg-deb (dpkg) and python3.
+# Needs cmake, g++, g++-mingw-w64-x86-64, emscripten and node-acorn, zip and
+# dpkg-deb (dpkg).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_folder=$PWD
@@ -27,7 +27,10 @@ out=$(cd "${1:-dist}" && pwd)
 build=$(cd "${2:-build-release}" && pwd)
 
 if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
-  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+  if ! SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null); then
+    echo "not a git work tree: set SOURCE_DATE_EPOCH to the release's time" >&2
+    exit 1
+  fi
 fi
 export SOURCE_DATE_EPOCH
 if [ -n "$(git status --porcelain --untracked-files=no 2>/dev/null)" ]; then
