@@ -171,8 +171,9 @@ for page in doc/tavik2csv.1 doc/ja/tavik2csv.1; do
     pass "$page: $version in .TH, EXAMPLES, iconv(1) under SEE ALSO, no mandoc -Tlint remark"
   fi
 done
-for page in man/man1/tavik2csv.1:doc/tavik2csv.1 man/ja/man1/tavik2csv.1:doc/ja/tavik2csv.1; do
-  cmp -s "$top/${page%%:*}" "${page#*:}" || fail "$tar_file: ${page%%:*} is not ${page#*:}"
+for file in man/man1/tavik2csv.1:doc/tavik2csv.1 man/ja/man1/tavik2csv.1:doc/ja/tavik2csv.1 \
+  README.md:README.md README.ja.md:README.ja.md LICENSE:LICENSE CHANGELOG.md:CHANGELOG.md; do
+  cmp -s "$top/${file%%:*}" "${file#*:}" || fail "$tar_file: ${file%%:*} is not ${file#*:}"
 done
 
 echo "== the Windows zip"
