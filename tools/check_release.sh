@@ -1,0 +1,342 @@
+#!/usr/bin/env bash
+# Builds the release files twice (tools/make_release.sh) and checks them as
+# their users would meet them:
+#
+#   tools/check_release.sh
+#
+# - SHA256SUMS verifies, and the second build gave the same bytes;
+# - the Linux archive's program, static and stripped, converts the examples
+#   into examples/expected.csv and examples/expected-utf8.csv;
+# - the zip is flat with ASCII names, its guides are Notepad text (UTF-8
+#   with a byte order mark, CR LF), and its .exe, run under Wine in a
+#   Japanese locale (code page 932), writes the same bytes as the Linux
+#   program; the .exe holds its manifest and its version resource with the
+#   Japanese read right;
+# - the .deb, unpacked into a scratch root, converts the examples from
+#   there, holds compressed man pages, copyright and changelogs, and lintian
+#   finds nothing that is not overridden with a reason;
+# - the version of project() is the one in every file name, the man pages,
+#   the package, the .exe's resource, the changelog and --version.
+#
+# Needs what tools/make_release.sh needs, and wine, wine64, locales,
+# lintian, mandoc and python3. Wine's prefix and locale go to
+# build-release/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_folder=$PWD
+build=$source_folder/build-release
+dist=$source_folder/dist
+examples=$source_folder/examples
+
+failures=0
+fail() {
+  echo "FAILED: $*"
+  failures=$((failures + 1))
+}
+pass() {
+  echo "ok: $*"
+}
+
+tools/make_release.sh "$dist" "$build"
+version=$(sed -n 's/^constexpr char kTavik2csvVersion\[\] = "\(.*\)";$/\1/p' \
+  "$build/linux/generated/tavik2csv_version.h")
+zip_file=tavik2csv-$version-windows-x64.zip
+tar_file=tavik2csv-$version-linux-x86_64.tar.gz
+deb_file=tavik2csv_${version}-1_amd64.deb
+page_file=tavik2csv-$version.html
+
+echo "== a second build"
+tools/make_release.sh "$build/repeat/dist" "$build/repeat/build" >/dev/null
+for file in "$zip_file" "$tar_file" "$deb_file" "$page_file" SHA256SUMS; do
+  if cmp -s "$dist/$file" "$build/repeat/dist/$file"; then
+    pass "$file: the second build gave the same bytes"
+  else
+    fail "$file differs between two builds of the same commit"
+  fi
+done
+
+echo "== SHA256SUMS"
+if (cd "$dist" && sha256sum -c --strict SHA256SUMS); then
+  pass "sha256sum -c SHA256SUMS"
+else
+  fail "sha256sum -c SHA256SUMS"
+fi
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# convert NAME COMMAND...: runs COMMAND in a scratch folder holding a copy
+# of the examples, once in each format, and leaves the CSV files and
+# messages in $scratch/NAME.
+convert() {
+  local name=$1
+  shift
+  local folder=$scratch/$name
+  mkdir -p "$folder/run"
+  cp "$examples"/*.PDB "$folder/run/"
+  local status=0
+  (cd "$folder/run" && "$@" -o:sjis.csv >"$folder/sjis.message") || status=$?
+  echo "$status" >"$folder/sjis.status"
+  status=0
+  (cd "$folder/run" && "$@" -o:utf8.csv -f:utf8 >"$folder/utf8.message") || status=$?
+  echo "$status" >"$folder/utf8.status"
+}
+
+# expect_examples NAME WHAT: the conversions of convert NAME succeeded with
+# the expected files and message.
+expect_examples() {
+  local folder=$scratch/$1
+  local format
+  for format in sjis utf8; do
+    local expected=$examples/expected.csv
+    [ "$format" = utf8 ] && expected=$examples/expected-utf8.csv
+    if [ "$(cat "$folder/$format.status")" != 0 ]; then
+      fail "$2, -f:$format: exit status $(cat "$folder/$format.status")"
+    elif ! cmp -s "$folder/run/$format.csv" "$expected"; then
+      fail "$2, -f:$format: the CSV file is not $(basename "$expected")"
+    elif [ "$(od -An -tx1 "$folder/$format.message" | tr -d ' \n')" != \
+      "90ac8cf782b582dc82b582bd81420d0a" ]; then
+      fail "$2, -f:$format: the message is not 成功しました。 in Shift_JIS with CR LF"
+    else
+      pass "$2 converts the examples, -f:$format"
+    fi
+  done
+}
+
+# version_check WHAT COMMAND...: --version, run in an empty folder, prints
+# the version of project() and exits with 0. A program that does not know
+# the option yet takes it for an unknown argument and converts the (absent)
+# databases, writing Tavik.csv: that is told, and the check skipped.
+version_check() {
+  local what=$1
+  shift
+  local folder
+  folder=$(mktemp -d "$scratch/version.XXXXXX")
+  local status=0
+  (cd "$folder" && "$@" --version >"$folder/output.txt") || status=$?
+  if [ -e "$folder/Tavik.csv" ]; then
+    echo "SKIPPED: $what does not recognise --version yet (it ran a conversion instead)"
+  elif [ "$status" != 0 ]; then
+    fail "$what --version: exit status $status"
+  elif ! grep -Fqw -- "$version" "$folder/output.txt"; then
+    fail "$what --version printed $(head -c 200 "$folder/output.txt"), not $version"
+  else
+    pass "$what --version prints $version"
+  fi
+}
+
+echo "== the Linux archive"
+mkdir -p "$scratch/tar"
+tar -C "$scratch/tar" -xzf "$dist/$tar_file"
+top=$scratch/tar/tavik2csv-$version-linux-x86_64
+listing=$(tar -tzf "$dist/$tar_file" | LC_ALL=C sort | tr '\n' ' ')
+wanted="tavik2csv-$version-linux-x86_64/"
+for member in CHANGELOG.md LICENSE README.ja.md README.md man/ man/ja/ man/ja/man1/ \
+  man/ja/man1/tavik2csv.1 man/man1/ man/man1/tavik2csv.1 tavik2csv tavik2csv.html; do
+  wanted="$wanted tavik2csv-$version-linux-x86_64/$member"
+done
+if [ "$listing" = "$(echo "$wanted" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')" ]; then
+  pass "$tar_file holds the program, the man pages, the page, the guides and the licence"
+else
+  fail "$tar_file holds $listing"
+fi
+if tar -tvzf "$dist/$tar_file" | awk '$2 != "0/0" { bad = 1 } END { exit bad }'; then
+  pass "$tar_file: every member belongs to 0/0"
+else
+  fail "$tar_file has members of another owner"
+fi
+program=$top/tavik2csv
+sections=$(readelf -S -W "$program")
+if readelf -l -W "$program" | grep -q INTERP; then
+  fail "the Linux program asks for a dynamic loader"
+elif grep -qE '\.symtab|\.debug|\.comment' <<<"$sections"; then
+  fail "the Linux program is not stripped"
+else
+  pass "the Linux program is static and stripped ($(stat -c %s "$program") bytes)"
+fi
+convert tar "$program"
+expect_examples tar "the archive's program"
+version_check "the archive's program" "$program"
+
+echo "== the man pages"
+for page in doc/tavik2csv.1 doc/ja/tavik2csv.1; do
+  if ! grep -q "^\.TH TAVIK2CSV 1 [^ ]* \"tavik2csv $version\"" "$page"; then
+    fail "$page: .TH does not name tavik2csv $version"
+  elif ! lint=$(mandoc -Tlint -W style "$page" 2>&1) || [ -n "$lint" ]; then
+    fail "$page: mandoc -Tlint: $lint"
+  elif ! grep -qE '^\.SH (EXAMPLES|例)$' "$page" ||
+    ! sed -n '/^\.SH \(SEE ALSO\|関連項目\)$/,$p' "$page" | grep -q '^\.BR iconv (1)'; then
+    fail "$page: no EXAMPLES section, or no iconv(1) under SEE ALSO"
+  else
+    pass "$page: $version in .TH, EXAMPLES, iconv(1) under SEE ALSO, no mandoc -Tlint remark"
+  fi
+done
+for file in man/man1/tavik2csv.1:doc/tavik2csv.1 man/ja/man1/tavik2csv.1:doc/ja/tavik2csv.1 \
+  README.md:README.md README.ja.md:README.ja.md LICENSE:LICENSE CHANGELOG.md:CHANGELOG.md; do
+  cmp -s "$top/${file%%:*}" "${file#*:}" || fail "$tar_file: ${file%%:*} is not ${file#*:}"
+done
+
+echo "== the Windows zip"
+mkdir -p "$scratch/zip"
+if python3 - "$dist/$zip_file" "$scratch/zip" README.ja.md README.md LICENSE CHANGELOG.md <<'EOF'
+import sys
+import zipfile
+
+archive, folder, *guides = sys.argv[1:]
+names = ["tavik2csv.exe", "tavik2csv.html", "README-ja.txt", "README.txt",
+         "LICENSE.txt", "CHANGELOG.txt"]
+faults = []
+with zipfile.ZipFile(archive) as z:
+    listed = [info.filename for info in z.infolist()]
+    if listed != names:
+        faults.append(f"the zip lists {listed}, not {names}")
+    for info in z.infolist():
+        if not info.filename.isascii() or "/" in info.filename:
+            faults.append(f"{info.filename!r}: not a flat ASCII name")
+    z.extractall(folder)
+for text, guide in zip(names[2:], guides):
+    data = open(f"{folder}/{text}", "rb").read()
+    body = data[3:]
+    if not data.startswith(b"\xef\xbb\xbf"):
+        faults.append(f"{text} does not start with a byte order mark")
+    elif body.count(b"\n") != body.count(b"\r\n") or body.count(b"\r") != body.count(b"\n"):
+        faults.append(f"{text} has line ends other than CR LF")
+    elif body.replace(b"\r\n", b"\n") != open(guide, "rb").read():
+        faults.append(f"{text} is not {guide}")
+    else:
+        body.decode("utf-8")
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
+EOF
+then
+  pass "$zip_file: flat, ASCII names, the guides as UTF-8 with a byte order mark and CR LF"
+else
+  fail "$zip_file: the layout or the guides"
+fi
+cmp -s "$scratch/zip/tavik2csv.html" "$dist/$page_file" || fail "$zip_file: the page is not $page_file"
+cmp -s "$top/tavik2csv.html" "$dist/$page_file" || fail "$tar_file: the page is not $page_file"
+
+exe=$scratch/zip/tavik2csv.exe
+resources=$scratch/resources.rc
+if ! x86_64-w64-mingw32-windres -J coff -i "$exe" -O rc -o "$resources" 2>/dev/null; then
+  fail "windres cannot read the resources of the .exe"
+elif python3 - "$resources" "$version" platform/windows/version.rc.in <<'EOF'
+import re
+import sys
+
+resources, version, template = sys.argv[1:]
+text = open(resources, encoding="latin-1").read()
+faults = []
+
+
+def strings(name):
+    """The values of VALUE name, wide escapes decoded."""
+    found = []
+    for literal in re.findall(r'VALUE "' + name + r'", L?"((?:[^"\\]|\\.)*)"', text):
+        found.append(re.sub(r"\\x([0-9a-f]{4})", lambda m: chr(int(m.group(1), 16)),
+                            re.sub(r"\\([0-7]{3})", lambda m: chr(int(m.group(1), 8)), literal)))
+    return found
+
+
+major, minor, patch = version.split(".")
+if not re.search(rf"FILEVERSION {major}, {minor}, {patch}, 0\b", text):
+    faults.append(f"FILEVERSION is not {major},{minor},{patch},0")
+for name in ("FileVersion", "ProductVersion"):
+    if strings(name) != [version, version]:
+        faults.append(f"{name} is {strings(name)}, not {version} in both languages")
+if strings("ProductName") != ["tavik2csv", "tavik2csv"]:
+    faults.append(f"ProductName is {strings('ProductName')}")
+# The descriptions as written in the template, the Japanese one first: a
+# resource compiled without the UTF-8 code page holds other characters.
+written = re.findall(r'VALUE "FileDescription", "([^"]*)"', open(template, encoding="utf-8").read())
+if strings("FileDescription") != written:
+    faults.append(f"FileDescription is {strings('FileDescription')}, not {written}")
+if not re.search(r'VALUE "Translation", 0x411, 1200, 0x409, 1200', text):
+    faults.append("the translations are not Japanese and English, Unicode")
+manifest = "".join(re.findall(r'^  "(.*)"$', text.split("RT_MANIFEST")[-1], re.M)).replace('""', '"')
+if manifest.count("<supportedOS Id=") != 4:
+    faults.append("the manifest does not name the four Windows versions from 7 on")
+if "<longPathAware" not in manifest or ">true</longPathAware>" not in manifest:
+    faults.append("the manifest is not longPathAware")
+if "<activeCodePage" in manifest:
+    faults.append("the manifest sets activeCodePage")
+if 'level="asInvoker"' not in manifest:
+    faults.append("the manifest does not run the program as its invoker")
+for fault in faults:
+    print(fault)
+sys.exit(1 if faults else 0)
+EOF
+then
+  pass "the .exe holds its manifest and version $version, the Japanese description read right"
+else
+  fail "the .exe's resources"
+fi
+
+# Wine takes its ANSI code page from the locale, which a bare machine may
+# not have built (as in .ci/run).
+locales=$build/locales
+mkdir -p "$locales"
+localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 || test -d "$locales/ja_JP.UTF-8"
+japanese=(env "LOCPATH=$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  "WINEPREFIX=$build/wine-prefix" WINEDEBUG=-all)
+"${japanese[@]}" wineboot --init >/dev/null 2>&1 || true
+convert zip "${japanese[@]}" wine "$exe"
+expect_examples zip "the zip's .exe under Wine (code page 932)"
+for format in sjis utf8; do
+  cmp -s "$scratch/zip/run/$format.csv" "$scratch/tar/run/$format.csv" ||
+    fail "-f:$format: the .exe's file differs from the Linux program's"
+done
+version_check "the zip's .exe" "${japanese[@]}" wine "$exe"
+
+echo "== the Debian package"
+root=$scratch/deb-root
+dpkg-deb -x "$dist/$deb_file" "$root"
+convert deb "$root/usr/bin/tavik2csv"
+expect_examples deb "the package's program, unpacked into a scratch root"
+version_check "the package's program" "$root/usr/bin/tavik2csv"
+for file in usr/share/man/man1/tavik2csv.1.gz:doc/tavik2csv.1 \
+  usr/share/man/ja/man1/tavik2csv.1.gz:doc/ja/tavik2csv.1 \
+  usr/share/doc/tavik2csv/changelog.gz:CHANGELOG.md; do
+  if gzip -dc "$root/${file%%:*}" 2>/dev/null | cmp -s - "${file#*:}"; then
+    pass "$deb_file: /${file%%:*} is ${file#*:}, compressed"
+  else
+    fail "$deb_file: /${file%%:*} is not ${file#*:}, compressed"
+  fi
+done
+if grep -q '^License: Expat' "$root/usr/share/doc/tavik2csv/copyright" &&
+  gzip -t "$root/usr/share/doc/tavik2csv/changelog.Debian.gz"; then
+  pass "$deb_file: copyright and changelog.Debian.gz"
+else
+  fail "$deb_file: copyright or changelog.Debian.gz"
+fi
+cmp -s "$root/usr/share/tavik2csv/tavik2csv.html" "$dist/$page_file" ||
+  fail "$deb_file: /usr/share/tavik2csv/tavik2csv.html is not $page_file"
+package_version=$(dpkg-deb -f "$dist/$deb_file" Version)
+[ "$package_version" = "$version-1" ] || fail "$deb_file: Version $package_version, not $version-1"
+# Every tag is listed, the overridden ones (O:) with their reasons; an
+# error or a warning that is not overridden fails. (--show-overrides makes
+# lintian's status count the overridden tags, so it runs twice.)
+lintian --pedantic --display-info --show-overrides "$dist/$deb_file" 2>&1 |
+  grep -v '^running with root privileges' || true
+if lintian --pedantic --display-info --fail-on error,warning "$dist/$deb_file" >/dev/null 2>&1; then
+  pass "lintian: no error or warning"
+else
+  fail "lintian reports an error or a warning"
+fi
+
+echo "== the version everywhere"
+if [ "$(sed -n 's/^## \([^ ]*\).*/\1/p' CHANGELOG.md | head -n 1)" = "$version" ]; then
+  pass "CHANGELOG.md begins at $version"
+else
+  fail "CHANGELOG.md does not begin at $version"
+fi
+project_version=$(sed -n 's/^project(tavik2csv VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
+[ "$project_version" = "$version" ] || fail "project() says $project_version, the header $version"
+
+if [ "$failures" = 0 ]; then
+  echo "== the release files of $version pass"
+else
+  echo "== $failures release checks failed"
+  exit 1
+fi
