@@ -499,6 +499,77 @@ TEST_F(DatabaseGuardTest, WindowsPathsUnderWine) {
   }
 }
 
+// Names that code page 932 cannot spell, which the ANSI code page would
+// turn into look-alikes ("¥" into "\") or "?". Under Wine each folder is
+// read as named: "出張費¥精算" is never the decoy "出張費\精算".
+TEST_F(DatabaseGuardTest, WindowsReadsNamesOutsideCodePage932) {
+  if (!underWine()) GTEST_SKIP() << "the Windows build's own paths";
+  std::filesystem::create_directories(folder_.file("出張費/精算"));
+  writeSmallSet(folder_, "出張費/精算");
+  ASSERT_TRUE(
+      writeFileBytes(folder_.file("出張費/精算/TavikDB.PDB"), buildPalmDatabase("TavikDB", {})));
+  for (const char* name :
+       {"出張費¥精算", "Café", "出張✈", "\U00020BB7田", "出張〜大阪", "出張−大阪"}) {
+    std::filesystem::create_directory(folder_.file(name));
+    writeSmallSet(folder_, name);
+    const std::vector<std::vector<std::string>> runs = {
+        {std::string("-i:") + name, std::string("-o:") + name + "\\経費✈.csv"}, {name}};
+    for (const auto& arguments : runs) {
+      const Outcome outcome = convertIn(folder_, arguments);
+      EXPECT_EQ(outcome.exitStatus, 0) << name;
+      EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n") << name;
+    }
+    EXPECT_EQ(readFileBytes(folder_.file(std::string(name) + "/経費✈.csv")), kSmallSetCsv) << name;
+    EXPECT_EQ(readFileBytes(folder_.file(std::string(name) + "/Tavik.csv")), kSmallSetCsv) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("出張費/精算/Tavik.csv")));
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("出張費/精算/経費✈.csv")));
+}
+
+// Runs `line` as cmd reads it from a batch file in code page 932, in the
+// folder, with a copy of the program there: a command line exactly as a
+// person types it, quotes and all.
+Outcome runBatchIn(const ScratchFolder& folder, const std::string& line) {
+  std::filesystem::copy_file(std::getenv("TAVIK2CSV_PROGRAM"), folder.file("tavik2csv.exe"),
+                             std::filesystem::copy_options::overwrite_existing);
+  EXPECT_TRUE(writeFileBytes(folder.file("run.bat"), "@" + sjis(line) + "\r\n"));
+  const Outcome outcome =
+      runIn(folder, std::string(std::getenv("TAVIK2CSV_RUNNER")) + " cmd /c run.bat", {});
+  std::filesystem::remove(folder.file("run.bat"));
+  std::filesystem::remove(folder.file("tavik2csv.exe"));
+  return outcome;
+}
+
+TEST_F(DatabaseGuardTest, WindowsCommandLinesAsTyped) {
+  if (!underWine()) GTEST_SKIP() << "the Windows build's own command line";
+  std::filesystem::create_directory(folder_.file("Palm バックアップ"));
+  // A quoted folder that ends in a backslash, as dragged into the window.
+  const Outcome quoted =
+      runBatchIn(folder_, "tavik2csv.exe -i:\"出張データ\\\" -o:\"Palm バックアップ\\a5.csv\"");
+  EXPECT_EQ(quoted.exitStatus, 0);
+  EXPECT_EQ(quoted.console, sjis("成功しました。") + "\r\n");
+  EXPECT_EQ(readFileBytes(folder_.file("Palm バックアップ/a5.csv")), kSmallSetCsv);
+  const Outcome dropped = runBatchIn(folder_, "tavik2csv.exe \"表\\\"");
+  EXPECT_EQ(dropped.exitStatus, 0);
+  EXPECT_EQ(readFileBytes(folder_.file("表/Tavik.csv")), kSmallSetCsv);
+
+  // "\." and "/." after a database's name, of a file there or not: Windows
+  // drops them, so the name is a database's, and nothing is created.
+  std::filesystem::create_directory(folder_.file("空"));
+  const auto before = snapshot(folder_.path());
+  for (const char* output : {"-o:空\\TavikDB.PDB\\.", "-o:空/TavikCat.PDB/.", "-o:TavikDB.PDB\\.",
+                             "-o:表\\TavikWay.PDB/."}) {
+    const Outcome outcome = convertIn(folder_, {output});
+    EXPECT_EQ(outcome.exitStatus, 255) << output;
+    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << output;
+    EXPECT_EQ(snapshot(folder_.path()), before) << output;
+  }
+  // A device is no database.
+  const Outcome discarded = convertIn(folder_, {"-o:NUL"});
+  EXPECT_EQ(discarded.exitStatus, 0);
+  EXPECT_EQ(snapshot(folder_.path()), before);
+}
+
 TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
   // Wine's own files would meet the limit too.
   if (underWine()) GTEST_SKIP() << "a file size limit of its own";

@@ -7,6 +7,7 @@
 #define TAVIK2CSV_TEXT_ASCII_CASE_H_
 
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 // The lower-case form of an A-Z letter; every other character as it is,
@@ -21,10 +22,11 @@ unsigned long asciiLower(Char character) {
 // ignoring the letter case of A-Z alone.
 template <typename Char>
 bool equalsIgnoringAsciiCase(const Char* name, std::size_t length, const char* fixed) {
+  if (std::char_traits<char>::length(fixed) != length) return false;
   for (std::size_t i = 0; i < length; ++i) {
-    if (fixed[i] == '\0' || asciiLower(name[i]) != asciiLower(fixed[i])) return false;
+    if (asciiLower(name[i]) != asciiLower(fixed[i])) return false;
   }
-  return fixed[length] == '\0';
+  return true;
 }
 
 #endif  // TAVIK2CSV_TEXT_ASCII_CASE_H_

@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Runs the Windows build under Wine with a terminal as its console and
-# checks that the message reaches it as text in one WriteConsoleW call,
-# which Wine's relay trace shows, and that the terminal shows it readable.
+# Runs the Windows build under Wine with a terminal as its console, as a
+# console window of its own, and checks that
+#  - the message reaches it as text in one WriteConsoleW call, which Wine's
+#    relay trace shows, and the terminal shows it readable;
+#  - a console that is the program's alone (as Explorer opens one for a
+#    double click or a drop) shows "Enter キーを押すと閉じます。" and stays
+#    until Enter is pressed;
+#  - started from cmd, which shares the console, it shows no such prompt
+#    and does not wait.
 #
 #   tools/wine_console_check.sh TAVIK2CSV_EXE EXAMPLES_FOLDER
 #
@@ -13,12 +19,20 @@ examples=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$examples"/*.PDB "$work/"
+cp "$exe" "$work/tavik2csv.exe"
 cd "$work"
+
 # script gives the program a terminal; the trace goes to a file of its own.
-WINEDEBUG=+relay script -qec "wine '$exe' 2>'$work/relay.txt'" "$work/terminal.txt" >/dev/null
+# Enter comes two seconds later: the program must still be waiting then.
+start=$(date +%s)
+{ sleep 2; printf '\r'; } |
+  WINEDEBUG=+relay script -qec "wine tavik2csv.exe 2>'$work/relay.txt'" "$work/terminal.txt" \
+    >/dev/null
+waited=$(($(date +%s) - start))
 calls=$(grep -c 'Call KERNEL32.WriteConsoleW' relay.txt || true)
-if [ "$calls" != 1 ]; then
-  echo "expected one WriteConsoleW call, saw $calls"
+# The message, then the prompt.
+if [ "$calls" != 2 ]; then
+  echo "expected two WriteConsoleW calls, the message and the prompt; saw $calls"
   exit 1
 fi
 if ! grep -q '成功しました。' terminal.txt; then
@@ -26,5 +40,21 @@ if ! grep -q '成功しました。' terminal.txt; then
   od -c terminal.txt | tail -n 8
   exit 1
 fi
+if ! grep -q 'Enter キーを押すと閉じます。 (Press Enter to close.)' terminal.txt || [ "$waited" -lt 2 ]; then
+  echo "a console of its own: no prompt, or it did not wait for Enter (ended after ${waited} s)"
+  exit 1
+fi
 test -s Tavik.csv
-echo "one WriteConsoleW call; the terminal shows 成功しました。"
+rm Tavik.csv
+
+# From cmd: the console is shared, so no prompt and no wait, even with no
+# Enter ever coming.
+WINEDEBUG=-all timeout 30 script -qec "wine cmd /c tavik2csv.exe" "$work/shared.txt" \
+  </dev/null >/dev/null
+if grep -q 'Enter' shared.txt || ! grep -q '成功しました。' shared.txt; then
+  echo "started from cmd, the program prompted or gave no message:"
+  cat shared.txt
+  exit 1
+fi
+test -s Tavik.csv
+echo "one WriteConsoleW call for the message; a console of its own waits for Enter, cmd's does not"
