@@ -117,6 +117,14 @@ std::FILE* openCsvFile(Conversion* run, std::FILE* standardOutput) {
   return openNativeFile(run->commandLine.outputPath, true);
 }
 
+// Whether `path` names the file open as `stream`.
+bool namesStream(const NativeChar* path, std::FILE* stream) {
+  FileIdentity file;
+  FileIdentity open;
+  return identifyFile(path, &file) == FileLookup::found && identifyStream(stream, &open) &&
+         file.volume == open.volume && file.index == open.index;
+}
+
 // Closes what openCsvFile opened; standard output is only flushed.
 bool closeCsvFile(Conversion* run, std::FILE* csv) {
   if (run->commandLine.outputIsStandardOutput) return std::fflush(csv) == 0 && !std::ferror(csv);
@@ -182,6 +190,9 @@ int runConversion(int argumentCount, const NativeChar* const* arguments, std::FI
     case CommandAction::convert:
       break;
   }
-  // With the CSV file on standard output, the message goes beside it.
-  return convert(&run, console, run.commandLine.outputIsStandardOutput ? errors : console);
+  // With the CSV file on standard output, by "-o:-" or a path such as
+  // /dev/stdout, the message goes beside it, never into the data.
+  const bool outputIsConsole =
+      run.commandLine.outputIsStandardOutput || namesStream(run.commandLine.outputPath, console);
+  return convert(&run, console, outputIsConsole ? errors : console);
 }

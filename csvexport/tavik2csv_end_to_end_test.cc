@@ -304,6 +304,16 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
     EXPECT_EQ(outcome.errors, row.errors) << shown;
     EXPECT_EQ(snapshot(folder.path()), expected) << shown;
   }
+  // Standard output named by a path: the message still goes beside the
+  // data, not into it.
+  if (!underWine()) {
+    ScratchFolder folder;
+    writeUsersFolder(folder);
+    const Outcome outcome = convertIn(folder, {"-o:/dev/stdout"});
+    EXPECT_EQ(outcome.exitStatus, 0);
+    EXPECT_EQ(outcome.console, kSmallSetCsv);
+    EXPECT_EQ(outcome.errors, success);
+  }
 }
 
 TEST(EndToEndTest, FailureExitsWithMinusOneAndKeepsTheHeader) {

@@ -62,6 +62,10 @@ struct FileIdentity {
 // The identity of the file at `path`, following links.
 FileLookup identifyFile(const NativeChar* path, FileIdentity* identity);
 
+// The identity of the file open as `stream`. Returns false when it has none
+// that the system tells.
+bool identifyStream(std::FILE* stream, FileIdentity* identity);
+
 // The last part of the path of the file that writing to `path` creates or
 // replaces, copied into `name` of `capacity` characters: on POSIX the last
 // part of the path that the symbolic links `path` ends in lead to; on

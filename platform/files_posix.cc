@@ -45,6 +45,14 @@ FileLookup identifyFile(const char* path, FileIdentity* identity) {
   return FileLookup::found;
 }
 
+bool identifyStream(std::FILE* stream, FileIdentity* identity) {
+  struct stat status;
+  if (fstat(fileno(stream), &status) != 0) return false;
+  identity->volume = static_cast<std::uint64_t>(status.st_dev);
+  identity->index = static_cast<std::uint64_t>(status.st_ino);
+  return true;
+}
+
 bool writtenFileName(const char* path, char* name, std::size_t capacity) {
   // The system follows at most this many links in a row (Linux's limit).
   constexpr int kMostLinks = 40;

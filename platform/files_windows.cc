@@ -1,5 +1,6 @@
 // Files on Windows: a path is UTF-16 and every call is the wide one.
 
+#include <io.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -87,6 +88,19 @@ FileLookup identifyFile(const wchar_t* path, FileIdentity* identity) {
   identity->volume = information.dwVolumeSerialNumber;
   identity->index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   return FileLookup::found;
+}
+
+bool identifyStream(std::FILE* stream, FileIdentity* identity) {
+  // The C runtime hands out a stream's handle as an integer.
+  const HANDLE file = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+      _get_osfhandle(_fileno(stream)));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (GetFileType(file) != FILE_TYPE_DISK || GetFileInformationByHandle(file, &information) == 0) {
+    return false;
+  }
+  identity->volume = information.dwVolumeSerialNumber;
+  identity->index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  return true;
 }
 
 bool writtenFileName(const wchar_t* path, wchar_t* name, std::size_t capacity) {
