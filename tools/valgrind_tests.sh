@@ -9,6 +9,10 @@
 # replace the C library's malloc and reports its internals as errors.
 set -euo pipefail
 build=${1:?usage: tools/valgrind_tests.sh BUILD_FOLDER}
+# glibc's AVX2 wmemcmp reads whole 32-byte words past a string's end,
+# which this valgrind reports as invalid reads: the tests compare wide
+# strings, so the C library's other routines are asked for.
+export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2
 memcheck="valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
 
 for tests in text_tests platform_tests palmdb_tests csvexport_tests fuzz_tests; do
