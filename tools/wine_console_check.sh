@@ -57,4 +57,15 @@ if grep -q 'Enter' shared.txt || ! grep -q '成功しました。' shared.txt; t
   exit 1
 fi
 test -s Tavik.csv
-echo "one WriteConsoleW call for the message; a console of its own waits for Enter, cmd's does not"
+
+# Standard output on a character device that is no console (NUL): the
+# message's 16 bytes in one WriteFile, never byte by byte.
+WINEDEBUG=+relay wine cmd /c "tavik2csv.exe > NUL" </dev/null >/dev/null 2>"$work/device.txt"
+whole=$(grep -c 'Call KERNEL32.WriteFile([0-9a-f]*,[0-9a-f]*,00000010,' device.txt || true)
+single=$(grep -c 'Call KERNEL32.WriteFile([0-9a-f]*,[0-9a-f]*,00000001,' device.txt || true)
+if [ "$whole" != 1 ] || [ "$single" != 0 ]; then
+  echo "to NUL: $whole WriteFile calls of the whole message, $single of one byte"
+  exit 1
+fi
+echo "one WriteConsoleW call for the message; a console of its own waits for Enter, cmd's does not;"
+echo "to NUL the message goes out in one WriteFile"
