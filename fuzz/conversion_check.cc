@@ -47,9 +47,10 @@ struct Field {
 };
 using Record = std::vector<Field>;
 
-std::uint32_t bytesAt(const std::string& data, std::size_t at, int count) {
+std::uint32_t bytesAt(const std::string& data, std::size_t at, std::size_t count) {
   std::uint32_t value = 0;
-  for (int i = 0; i < count; ++i) value = value << 8 | static_cast<unsigned char>(data[at + i]);
+  for (std::size_t i = 0; i < count; ++i)
+    value = value << 8 | static_cast<unsigned char>(data[at + i]);
   return value;
 }
 
@@ -200,7 +201,7 @@ std::string csvFile(const std::vector<TripColumns>& trips, CsvForm form) {
   return csv;
 }
 
-std::string failureMessage(int database, Verdict verdict) {
+std::string failureMessage(std::size_t database, Verdict verdict) {
   const std::string& suffix = verdict == Verdict::tooMany   ? kTooMany
                               : verdict == Verdict::tooLong ? kTooLong
                                                             : kUnreadable;
@@ -272,7 +273,7 @@ const char* csvFormName(CsvForm form) { return form == CsvForm::classic ? "class
 
 ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   std::vector<Record> records[kDatabaseCount];
-  for (int i = 0; i < kDatabaseCount; ++i) {
+  for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     if (!set.files[i]) return {false, kDatabaseFiles[i] + kCannotOpen, header(form)};
     const bool trips = i == kDatabaseCount - 1;
     const Verdict verdict = parseDatabase(*set.files[i], trips ? 1000 : 99,
@@ -288,7 +289,7 @@ ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
 std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form) {
   std::error_code ignored;
   std::filesystem::remove(folder + "/out.csv", ignored);
-  for (int i = 0; i < kDatabaseCount; ++i) {
+  for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     const std::string path = folder + "/" + kDatabaseFiles[i];
     std::filesystem::remove(path, ignored);
     if (set.files[i] && !writeFileBytes(path, *set.files[i])) return "cannot write " + path;

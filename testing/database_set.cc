@@ -8,7 +8,7 @@ DatabaseSet splitDatabaseSet(const std::uint8_t* data, std::size_t size) {
   const std::string separator = kDatabaseSeparator;
   DatabaseSet set;
   std::size_t start = 0;
-  for (int i = 0; i < kDatabaseCount; ++i) {
+  for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     const std::size_t end =
         i == kDatabaseCount - 1 ? std::string::npos : input.find(separator, start);
     set.files[i] = input.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -20,7 +20,7 @@ DatabaseSet splitDatabaseSet(const std::uint8_t* data, std::size_t size) {
 
 std::string joinDatabaseSet(const DatabaseSet& set) {
   std::string joined;
-  for (int i = 0; i < kDatabaseCount && set.files[i]; ++i) {
+  for (std::size_t i = 0; i < kDatabaseCount && set.files[i]; ++i) {
     if (i > 0) joined += kDatabaseSeparator;
     joined += *set.files[i];
   }
@@ -29,7 +29,7 @@ std::string joinDatabaseSet(const DatabaseSet& set) {
 
 DatabaseSet readDatabaseSet(const std::string& folder) {
   DatabaseSet set;
-  for (int i = 0; i < kDatabaseCount; ++i) {
+  for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     set.files[i] = readFileIfPresent(folder + "/" + kDatabaseFiles[i]);
   }
   return set;
