@@ -146,15 +146,17 @@ void readOption(int i, int argumentCount, const NativeChar* const* arguments, Pa
   const NativeChar* value = argument + 3;
   const bool nextIsPath = i + 1 < argumentCount && !looksLikeOption(arguments[i + 1], syntax);
   if (nativeStartsWith(argument, "-o:")) {
-    if (value[0] == 0 && nextIsPath)
+    if (value[0] == 0 && nextIsPath) {
       refuse(commandLine, ArgumentProblem::pathApartFromOption, argument);
+    }
     commandLine->outputIsStandardOutput = nativeIs(value, "-");
     commandLine->outputPath = value;
     return;
   }
   if (nativeStartsWith(argument, "-i:")) {
-    if (value[0] == 0 && nextIsPath)
+    if (value[0] == 0 && nextIsPath) {
       refuse(commandLine, ArgumentProblem::pathApartFromOption, argument);
+    }
     *inputGiven = true;
     commandLine->inputFolder = value;
     return;
@@ -169,17 +171,17 @@ void readOption(int i, int argumentCount, const NativeChar* const* arguments, Pa
   bool fullWidth = false;
   meantSpelling(argument, spelling, &fullWidth);
   const char* meant = optionMeant(spelling);
+  // The first of --help and --version counts.
+  const bool firstAsked = commandLine->action == CommandAction::convert;
   if (!fullWidth) {
     for (const char* name : kUsageNames) {
       if (nativeIs(argument, name)) {
-        if (commandLine->action == CommandAction::convert)
-          commandLine->action = CommandAction::showUsage;
+        if (firstAsked) commandLine->action = CommandAction::showUsage;
         return;
       }
     }
     if (nativeIs(argument, kVersionName)) {
-      if (commandLine->action == CommandAction::convert)
-        commandLine->action = CommandAction::showVersion;
+      if (firstAsked) commandLine->action = CommandAction::showVersion;
       return;
     }
   }
@@ -218,46 +220,55 @@ bool sameFolder(const NativeChar* first, const NativeChar* second) {
          firstIdentity.index == secondIdentity.index;
 }
 
-// The folder that the paths given alone mean, as a dropped folder or
-// dropped files do: into commandLine->droppedFolder, or a refusal.
+// The folder that `path`, given alone, stands for, into `folder` of
+// kPathCapacity characters: a folder itself, or a database file's folder.
+// Returns the problem when it stands for none.
+ArgumentProblem droppedFolderOf(const NativeChar* path, PathSyntax syntax, NativeChar* folder) {
+  const std::size_t length = nativeLength(path);
+  switch (pathKind(path)) {
+    case PathKind::folder:
+      if (length >= kPathCapacity) return ArgumentProblem::pathNotFound;
+      std::char_traits<NativeChar>::copy(folder, path, length + 1);
+      return ArgumentProblem::none;
+    case PathKind::regularFile:
+      if (!isDatabaseName(lastPathPart(path, syntax))) return ArgumentProblem::notADatabase;
+      return folderOf(path, syntax, folder, kPathCapacity) ? ArgumentProblem::none
+                                                           : ArgumentProblem::pathNotFound;
+    case PathKind::other:
+      return ArgumentProblem::notADatabase;
+    case PathKind::missing:
+    case PathKind::unknown:
+      break;
+  }
+  return ArgumentProblem::pathNotFound;
+}
+
+// The one folder that the paths given alone mean, as a dropped folder or
+// dropped files do: into commandLine->droppedFolder as the input, or a
+// refusal naming the first path that does not fit.
 void readPaths(int argumentCount, const NativeChar* const* arguments, PathSyntax syntax,
                CommandLine* commandLine) {
-  bool folderFound = false;
-  NativeChar* const folder = commandLine->droppedFolder;
+  // One command line at a time; the program has one thread.
   static NativeChar candidate[kPathCapacity];
-  for (int i = 1; i < argumentCount && commandLine->problem == ArgumentProblem::none; ++i) {
+  NativeChar* const folder = commandLine->droppedFolder;
+  bool folderFound = false;
+  for (int i = 1; i < argumentCount; ++i) {
     const NativeChar* path = arguments[i];
     if (looksLikeOption(path, syntax)) continue;
-    const PathKind kind = pathKind(path);
-    if (kind == PathKind::folder) {
-      if (nativeLength(path) >= kPathCapacity) {
-        refuse(commandLine, ArgumentProblem::pathNotFound, path);
-        break;
-      }
-      std::char_traits<NativeChar>::copy(candidate, path, nativeLength(path) + 1);
-    } else if (kind == PathKind::regularFile || kind == PathKind::other) {
-      if (kind == PathKind::other || !isDatabaseName(lastPathPart(path, syntax))) {
-        refuse(commandLine, ArgumentProblem::notADatabase, path);
-        break;
-      }
-      if (!folderOf(path, syntax, candidate, kPathCapacity)) {
-        refuse(commandLine, ArgumentProblem::pathNotFound, path);
-        break;
-      }
-    } else {
-      refuse(commandLine, ArgumentProblem::pathNotFound, path);
-      break;
+    ArgumentProblem problem = droppedFolderOf(path, syntax, candidate);
+    if (problem == ArgumentProblem::none && folderFound && !sameFolder(folder, candidate)) {
+      problem = ArgumentProblem::pathsInOtherFolders;
     }
-    if (folderFound && !sameFolder(folder, candidate)) {
-      refuse(commandLine, ArgumentProblem::pathsInOtherFolders, path);
-      break;
+    if (problem != ArgumentProblem::none) {
+      refuse(commandLine, problem, path);
+      return;
     }
-    if (!folderFound)
+    if (!folderFound) {
       std::char_traits<NativeChar>::copy(folder, candidate, nativeLength(candidate) + 1);
+    }
     folderFound = true;
   }
-  if (!folderFound || commandLine->problem != ArgumentProblem::none) return;
-  commandLine->inputFolder = folder;
+  if (folderFound) commandLine->inputFolder = folder;
 }
 
 }  // namespace
