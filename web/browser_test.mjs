@@ -779,8 +779,9 @@ test("the phone: at 375 pixels nothing runs off the page, cells do not wrap, a t
   check(layout.narrowestCell >= 30, `a cell is ${layout.narrowestCell} pixels wide`);
   await accessible(page, "at 375 pixels");
   if (kit.name === "chromium") {
+    // What the phone shows once the result has come into view.
     await convert(page, "sjis");
-    await page.screenshot({ path: SCREENSHOTS.phone, fullPage: true });
+    await page.screenshot({ path: SCREENSHOTS.phone });
   }
   await page.close();
 });
