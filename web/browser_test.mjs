@@ -786,17 +786,38 @@ test("the phone: at 375 pixels nothing runs off the page, cells do not wrap, a t
   await page.close();
 });
 
-test("without JavaScript the page says it needs it", async (kit) => {
-  const page = await kit.openPage({ javaScript: false });
-  const shown = await page.evaluate(() => ({
+// What the page shows in `frame` where its scripts cannot run.
+async function pageWithoutScripts(frame) {
+  const shown = await frame.evaluate(() => ({
     text: document.body.innerText,
     mainShown: document.querySelector("main").getBoundingClientRect().height > 0,
+    ready: document.body.dataset.ready ?? null,
   }));
+  check(shown.ready === null, "the page's scripts ran");
   check(shown.text.includes("JavaScript がないと動きません") && shown.text.includes("This page needs JavaScript"),
         `the page says: ${shown.text.slice(0, 200)}`);
   check(!shown.mainShown, "the controls that need JavaScript are shown");
-  await page.close();
-}, "chromium");
+}
+
+test("without JavaScript the page says it needs it", async (kit) => {
+  // In a frame that may run no script, in either browser; the host page is
+  // not the page, so it is opened outside the request watch.
+  const host = path.join(scratch, `no-scripts-${kit.name}.html`);
+  fs.writeFileSync(host, `<!doctype html><title>host</title><iframe sandbox src="${pageUrl}" width="1200" height="800"></iframe>`);
+  const hostPage = await kit.browser.newPage();
+  await hostPage.goto(pathToFileURL(host).href);
+  await kit.waitFor(() => hostPage.frames().length === 2, "the page in its frame");
+  const frame = hostPage.frames().find((candidate) => candidate.url() === pageUrl);
+  await frame.waitForSelector("main", { timeout: WAIT_MS });
+  await pageWithoutScripts(frame);
+  await hostPage.close();
+  // With JavaScript turned off in the browser, where it can be.
+  if (kit.name === "chromium") {
+    const page = await kit.openPage({ javaScript: false });
+    await pageWithoutScripts(page.mainFrame());
+    await page.close();
+  }
+});
 
 test("when WebAssembly is missing or refused the page says so and Convert stays off", async (kit) => {
   const breakers = {
