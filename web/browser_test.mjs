@@ -509,8 +509,8 @@ test("the largest set in both formats equals the native output", async (kit) => 
   await kit.chooseFiles(page, databasesIn(folder));
   for (const format of FORMATS) {
     const result = await convertAndCompare(kit, page, folder, format);
-    console.log(`     largest set, ${format}: the conversion took ${result.milliseconds} ms in ` +
-                `the page, ${result.wallMilliseconds} ms from Convert to the table shown, as the test drives it`);
+    // The time to the table drawn is web/page_benchmark.mjs's to tell.
+    console.log(`     largest set, ${format}: the program took ${result.milliseconds} ms in the page`);
   }
   await page.close();
 });
