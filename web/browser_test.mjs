@@ -600,6 +600,14 @@ test("a database replaced on disk after it was chosen is named, with choose the 
   // Chosen again, it is read as it is now.
   await kit.chooseFiles(page, [path.join(folder, "TavikDB.PDB")]);
   await refusalMatchesNative(kit, page, folder, "sjis", "TavikDB.PDB を読み込めません。");
+  if (kit.dropFolder !== undefined) {
+    // A dropped folder is read again at Convert time, as it is then.
+    await page.click("#clear-all");
+    await kit.dropFolder(page, folder);
+    await sleep(1100);
+    fs.writeFileSync(path.join(folder, "TavikDB.PDB"), examples["TavikDB.PDB"]);
+    await convertAndCompare(kit, page, folder, "utf8");
+  }
   await page.close();
 });
 
