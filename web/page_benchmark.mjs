@@ -4,11 +4,12 @@
 //   node web/page_benchmark.mjs PAGE MAKE_EXAMPLES [ROUNDS]
 //
 // Each round clicks Convert inside the page and times, with the page's own
-// clock, until the frame after the one that draws the result has started:
+// clock, until the browser has rendered the frame that shows the result:
 // the files read, the program run, the table built, laid out and painted.
 // Prints, per format, the median and quartiles over ROUNDS rounds (default
-// 20, after 3 warm-up rounds), and the program's own share. A figure, not a
-// test: it fails only when a conversion does.
+// 20, after 3 warm-up rounds), the program's own share, and how many
+// elements the page then holds. A figure, not a test: it fails only when a
+// conversion does.
 
 import fs from "node:fs";
 import os from "node:os";
@@ -51,7 +52,7 @@ function oneRound() {
         state: result.dataset.state,
         total: performance.now() - start,
         program: Number(result.dataset.milliseconds),
-        rows: document.querySelectorAll("#trips tr").length,
+        elements: document.getElementsByTagName("*").length,
       })));
     });
     observer.observe(result, { attributes: true, attributeFilter: ["data-state"] });
@@ -72,6 +73,7 @@ for (const format of ["sjis", "utf8"]) {
   await page.click(`#format-${format}`);
   const totals = [];
   const programs = [];
+  let elements = 0;
   for (let round = 0; round < WARM_UP_ROUNDS + rounds; ++round) {
     const measured = await oneRound();
     if (measured.state !== "done") {
@@ -82,6 +84,7 @@ for (const format of ["sjis", "utf8"]) {
     if (round >= WARM_UP_ROUNDS) {
       totals.push(measured.total);
       programs.push(measured.program);
+      elements = measured.elements;
     }
   }
   if (totals.length === 0) continue;
@@ -90,7 +93,8 @@ for (const format of ["sjis", "utf8"]) {
   const ms = (value) => value.toFixed(1);
   console.log(`  ${format}: Convert to the table drawn: median ${ms(quantile(totals, 0.5))} ms ` +
               `(quartiles ${ms(quantile(totals, 0.25))} to ${ms(quantile(totals, 0.75))}, ` +
-              `slowest ${ms(totals.at(-1))}); the program itself: median ${ms(quantile(programs, 0.5))} ms`);
+              `slowest ${ms(totals.at(-1))}); the program itself: median ${ms(quantile(programs, 0.5))} ms; ` +
+              `${elements} elements in the page`);
 }
 await kit.close();
 fs.rmSync(scratch, { recursive: true, force: true });
