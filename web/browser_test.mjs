@@ -392,8 +392,15 @@ test("a backup folder dropped on the page converts like the native program", asy
   const states = await databaseStates(page);
   check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
   await convertAndCompare(kit, page, folder, "utf8");
+  // A folder dropped from one level above: its subfolder is used.
+  const above = makeFolder({ Alice: { Backup: exampleDatabases() } });
+  await page.click("#clear-all");
+  await kit.dropFolder(page, above);
+  const note = await page.$eval("#folder-note", (element) => element.textContent);
+  check(note.includes(`${path.basename(above)}/Alice/Backup`), `the note says: ${note}`);
+  await convertAndCompare(kit, page, path.join(above, "Alice", "Backup"), "sjis");
   await page.close();
-}, "chromium");
+});
 
 test("a folder picked above the backup folder: its one subfolder with databases, up to two levels down, is used and named", async (kit) => {
   const page = await kit.openPage();
@@ -600,8 +607,9 @@ test("a database replaced on disk after it was chosen is named, with choose the 
   // Chosen again, it is read as it is now.
   await kit.chooseFiles(page, [path.join(folder, "TavikDB.PDB")]);
   await refusalMatchesNative(kit, page, folder, "sjis", "TavikDB.PDB を読み込めません。");
-  if (kit.dropFolder !== undefined) {
-    // A dropped folder is read again at Convert time, as it is then.
+  if (kit.name === "chromium") {
+    // A folder dropped in Chromium is read again at Convert time, as it is
+    // then (Firefox's drops are made in the page, from bytes).
     await page.click("#clear-all");
     await kit.dropFolder(page, folder);
     await sleep(1100);

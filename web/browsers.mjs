@@ -8,8 +8,8 @@
 // it on standard output, and is driven over WebDriver BiDi through
 // puppeteer.connect. Firefox takes its download folder from the profile,
 // and BiDi cannot pick a folder, drag files or turn JavaScript off; its
-// folder picks are made in the page from the same files (see
-// folderStandIn).
+// folder picks and drops are made in the page from the same files (see
+// folderStandIn and dropStandIn).
 
 import { spawn } from "node:child_process";
 import fs from "node:fs";
@@ -128,6 +128,49 @@ async function folderStandIn(page, folder, waitMs) {
   }, treeFiles(folder));
   await page.waitForFunction(() => document.querySelectorAll("#databases li").length === 4,
                              { timeout: waitMs });
+}
+
+// A folder dropped in the page: the folder's files behind stand-ins for the
+// directory entries that a drop gives (webkitGetAsEntry), handed to the
+// page's drop handler.
+async function dropStandIn(page, folder, waitMs) {
+  await page.$eval("#databases", (list) => list.replaceChildren());
+  await page.evaluate((files) => {
+    const directory = (name) => ({ name, isFile: false, isDirectory: true, children: new Map() });
+    const root = directory(files[0].path.split("/")[0]);
+    for (const { path, base64 } of files) {
+      const parts = path.split("/").slice(1);
+      let at = root;
+      for (const part of parts.slice(0, -1)) {
+        if (!at.children.has(part)) at.children.set(part, directory(part));
+        at = at.children.get(part);
+      }
+      const file = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], parts.at(-1));
+      at.children.set(file.name, { name: file.name, isFile: true, isDirectory: false,
+                                   file: (resolve) => resolve(file) });
+    }
+    const withReaders = (entry) => {
+      if (!entry.isDirectory) return entry;
+      const children = [...entry.children.values()].map(withReaders);
+      // One batch, then none, as a reader reports the end.
+      entry.createReader = () => {
+        let given = false;
+        return { readEntries: (resolve) => setTimeout(() => {
+          resolve(given ? [] : children);
+          given = true;
+        }) };
+      };
+      return entry;
+    };
+    const item = { kind: "file", getAsFile: () => null, webkitGetAsEntry: () => withReaders(root) };
+    const drop = new Event("drop", { cancelable: true });
+    Object.defineProperty(drop, "dataTransfer", { value: { items: [item] } });
+    document.dispatchEvent(drop);
+  }, treeFiles(folder));
+  await page.waitForFunction(
+    () => document.querySelectorAll("#databases li").length === 4 ||
+          !document.getElementById("drop-problem").hidden,
+    { timeout: waitMs });
 }
 
 export async function launchChromium({ scratch, pageUrl, waitMs }) {
@@ -311,5 +354,6 @@ export async function launchFirefox({ scratch, pageUrl, waitMs }) {
     return fs.readdirSync(downloadDir).length === 0;
   };
   kit.chooseFolder = (page, folder) => folderStandIn(page, folder, waitMs);
+  kit.dropFolder = (page, folder) => dropStandIn(page, folder, waitMs);
   return kit;
 }
