@@ -170,14 +170,16 @@ async function shownTable(page) {
     const table = document.getElementById("trips");
     const count = Number(table.getAttribute("aria-rowcount"));
     const rows = new Map();
+    const split = new Set();
     const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
     for (let top = 0, guard = 0; guard < 10000; ++guard) {
       wrap.scrollTop = top;
       await frame();
       await frame();
       for (const row of table.querySelectorAll("tr[aria-rowindex]")) {
-        rows.set(Number(row.getAttribute("aria-rowindex")),
-                 Array.from(row.cells, (cell) => cell.textContent));
+        const index = Number(row.getAttribute("aria-rowindex"));
+        rows.set(index, Array.from(row.cells, (cell) => cell.textContent));
+        if (row.classList.contains("split")) split.add(index);
       }
       if (wrap.scrollTop + wrap.clientHeight >= wrap.scrollHeight - 1) break;
       top = wrap.scrollTop + wrap.clientHeight;
@@ -189,7 +191,7 @@ async function shownTable(page) {
       count,
       complete: ordered.length === count && ordered.every((index, i) => index === i + 1),
       rows: ordered.map((index) => rows.get(index)),
-      splitRows: [...table.querySelectorAll("tr.split")].length,
+      splitRows: split.size,
     };
   });
 }
@@ -227,6 +229,29 @@ async function tableMatches(page, csv, format) {
   check(JSON.stringify(table.rows) === JSON.stringify(padded(expected.rows)),
         `${format}: table differs from the CSV file: shown ${JSON.stringify(table.rows.slice(0, 3))}…`);
   return table;
+}
+
+// What the classic file does to the trips of a native UTF-8 file: how many
+// split (a field holds a comma or a line break), and how many rows of the
+// classic file they take (one, and one more per line feed).
+function classicSplits(utf8Csv) {
+  const splitting = expectedTable(utf8Csv).rows.slice(1)
+    .filter((row) => row.some((field) => /[,\r\n]/.test(field)));
+  return { trips: splitting.length,
+           rows: splitting.reduce((sum, row) => sum + row.join("").split("\n").length, 0) };
+}
+
+// The classic table's warning and coloured rows, against the trips of
+// `folder`.
+async function classicWarningMatches(page, folder, warning) {
+  const expected = classicSplits(runNative(folder, "utf8").csv);
+  check(expected.trips > 0, "no trip splits");
+  check(warning !== null && warning.includes(`${expected.trips} 件`) &&
+        warning.includes(`${expected.trips} trips hold a comma or a line break`) &&
+        warning.includes("UTF-8"),
+        `the warning says: ${warning}`);
+  const table = await shownTable(page);
+  check(table.splitRows === expected.rows, `${table.splitRows} rows marked as split, expected ${expected.rows}`);
 }
 
 async function checkSaved(kit, page, native, format) {
@@ -516,6 +541,7 @@ test("the largest set in both formats equals the native output", async (kit) => 
   await kit.chooseFiles(page, databasesIn(folder));
   for (const format of FORMATS) {
     const result = await convertAndCompare(kit, page, folder, format);
+    if (format === "sjis") await classicWarningMatches(page, folder, result.warning);
     // The time to the table drawn is web/page_benchmark.mjs's to tell.
     console.log(`     largest set, ${format}: the program took ${result.milliseconds} ms in the page`);
   }
@@ -525,18 +551,8 @@ test("the largest set in both formats equals the native output", async (kit) => 
 test("the classic format shows the table as Excel splits it and warns of the trips that split", async (kit) => {
   const page = await kit.openPage();
   await kit.chooseFiles(page, databasesIn(examplesDir));
-  const rows = expectedTable(runNative(examplesDir, "utf8").csv).rows.slice(1);
-  const splitting = rows.filter((row) => row.some((field) => /[,\r\n]/.test(field))).length;
-  check(splitting > 0, "the examples have no trip that splits");
   const classic = await convertAndCompare(kit, page, examplesDir, "sjis");
-  check(classic.warning !== null && classic.warning.includes(`${splitting} 件`) &&
-        classic.warning.includes(`${splitting} trips hold a comma or a line break`) &&
-        classic.warning.includes("UTF-8"),
-        `the warning says: ${classic.warning}`);
-  const table = await shownTable(page);
-  const shown = rows.reduce((sum, row) => sum + (row.some((field) => /[,\r\n]/.test(field))
-    ? 1 + row.join("").split("\n").length - 1 : 0), 0);
-  check(table.splitRows === shown, `${table.splitRows} rows marked as split, expected ${shown}`);
+  await classicWarningMatches(page, examplesDir, classic.warning);
   // The warning's button converts to UTF-8, where nothing splits.
   await page.click("#convert-utf8");
   const result = await waitForResult(page);
