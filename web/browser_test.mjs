@@ -1,28 +1,33 @@
-// The web page in a real browser: tavik2csv.html opened from disk in
-// headless Chromium and used as a person would, by picking or dropping the
-// databases, choosing a format, converting and saving. Every file the Save
-// button delivers must be byte for byte what the command-line program
-// writes for the same databases and format.
+// The web page in real browsers: tavik2csv.html opened from disk in headless
+// Chromium and in Firefox, and used as a person would, by picking or
+// dropping the databases, choosing a format, converting and saving. Every
+// file the Save button delivers must be byte for byte what the command-line
+// program writes for the same databases and format.
 //
 //   node web/browser_test.mjs PAGE NATIVE_TAVIK2CSV MAKE_EXAMPLES EXAMPLES_DIR
 //
-// Also writes a screenshot of the converted examples to doc/web-page.png.
-// Prints one line per check and exits with status 1 when any fails.
+// TAVIK2CSV_BROWSERS chooses the browsers ("chromium,firefox", the default);
+// CHROMIUM and FIREFOX name their programs. Also writes screenshots of the
+// converted examples to doc/web-page.png (1280 pixels wide) and
+// doc/web-page-phone.png (375). Prints one line per check and exits with
+// status 1 when any fails.
 
-import { spawnSync } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
-import puppeteer from "puppeteer-core";
+import { launchChromium, launchFirefox } from "./browsers.mjs";
+import { DATABASE_NAMES, expectedTable, makeLargestSet, pdbFile, runNative as runNativeIn } from "./fixtures.mjs";
 
-const DATABASE_NAMES = ["TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"];
 const FORMATS = ["sjis", "utf8"];
 const PAGE_SIZE_LIMIT = 500 * 1024;
 const WAIT_MS = 30000;
-const SCREENSHOT = path.join(path.dirname(fileURLToPath(import.meta.url)), "..", "doc",
-                             "web-page.png");
+const GIBIBYTE = 1024 * 1024 * 1024;
+const here = path.dirname(fileURLToPath(import.meta.url));
+const SCREENSHOTS = { desktop: path.join(here, "..", "doc", "web-page.png"),
+                      phone: path.join(here, "..", "doc", "web-page-phone.png") };
+const AXE_SOURCE = fs.readFileSync(path.join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
 
 const [pageArgument, nativeProgram, makeExamples, examplesArgument] = process.argv.slice(2);
 if (examplesArgument === undefined) {
@@ -33,7 +38,7 @@ const pagePath = path.resolve(pageArgument);
 const pageUrl = pathToFileURL(pagePath).href;
 const examplesDir = path.resolve(examplesArgument);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), "tavik2csv-web-"));
-const sjis = new TextDecoder("shift_jis");
+const browserNames = (process.env.TAVIK2CSV_BROWSERS || "chromium,firefox").split(",");
 
 // ---------------------------------------------------------------- fixtures
 
@@ -69,162 +74,51 @@ function filesIn(folder) {
     .filter((file) => fs.statSync(file).isFile());
 }
 
-// ---------------------------------------------------------- native program
+function databasesIn(folder) {
+  return DATABASE_NAMES.map((name) => path.join(folder, name));
+}
+
+// `name` in `folder` made `size` bytes long by a hole after `bytes`: a
+// sparse file, which takes no room on disk.
+function sparseFile(folder, name, bytes, size) {
+  const file = path.join(folder, name);
+  fs.writeFileSync(file, bytes);
+  fs.truncateSync(file, size);
+}
 
 let nativeRuns = 0;
-
 function runNative(folder, format) {
-  const output = path.join(scratch, `native-${++nativeRuns}.csv`);
-  const run = spawnSync(nativeProgram, [`-i:${folder}`, `-o:${output}`, `-f:${format}`]);
-  if (run.error) throw new Error(`cannot run ${nativeProgram}: ${run.error.message}`);
-  return {
-    ok: run.status === 0,
-    message: sjis.decode(run.stdout).replace(/\r\n$/, ""),
-    csv: fs.existsSync(output) ? fs.readFileSync(output) : Buffer.alloc(0),
-  };
+  return runNativeIn(nativeProgram, folder, format, path.join(scratch, `native-${++nativeRuns}.csv`));
 }
 
-// What the page's table must show for a native CSV file: a UTF-8 file (it
-// starts with a byte-order mark) read as a standard CSV file, the classic
-// file split at each CR LF and comma.
-function expectedTable(csv) {
-  if (csv[0] === 0xef && csv[1] === 0xbb && csv[2] === 0xbf) {
-    const text = csv.subarray(3).toString("utf8");
-    const rows = [];
-    let row = [];
-    const field = /(?:"((?:[^"]|"")*)"|([^,"\r\n]*))(,|\r\n|\n|$)/y;
-    while (field.lastIndex < text.length) {
-      const start = field.lastIndex;
-      const match = field.exec(text);
-      if (match === null || field.lastIndex === start) throw new Error("malformed UTF-8 CSV");
-      row.push(match[1] !== undefined ? match[1].replaceAll('""', '"') : match[2]);
-      if (match[3] !== ",") {
-        rows.push(row);
-        row = [];
-      }
-    }
-    return { source: "utf8", rows };
-  }
-  const lines = sjis.decode(csv).split("\r\n");
-  if (lines.at(-1) === "") lines.pop();
-  return { source: "sjis", rows: lines.map((line) => line.split(",")) };
-}
-
-// ----------------------------------------------------------------- browser
-
-const userDataDir = path.join(scratch, "profile");
-const downloadDir = path.join(scratch, "downloads");
-fs.mkdirSync(downloadDir);
-const runningAsRoot = typeof process.getuid === "function" && process.getuid() === 0;
-const browser = await puppeteer.launch({
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  userDataDir,
-  args: [
-    ...(runningAsRoot ? ["--no-sandbox"] : []),
-    "--headless", "--disable-gpu", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--no-first-run",
-  ],
-}).catch((error) => {
-  console.log(`FAIL cannot start Chromium: ${error.message}`);
-  process.exit(1);
-});
-
-// Every download of the browser, by its id.
-const downloads = new Map();
-const browserSession = await browser.target().createCDPSession();
-await browserSession.send("Browser.setDownloadBehavior",
-                          { behavior: "allowAndName", downloadPath: downloadDir, eventsEnabled: true });
-browserSession.on("Browser.downloadWillBegin", (event) => {
-  downloads.set(event.guid, { name: event.suggestedFilename, state: "inProgress" });
-});
-browserSession.on("Browser.downloadProgress", (event) => {
-  const download = downloads.get(event.guid);
-  if (download !== undefined) download.state = event.state;
-});
-
-// Everything any page asked for that is neither the page itself nor an
-// embedded data: URL, and everything the page's own security policy blocked.
-const forbiddenRequests = [];
-const pageErrors = [];
-
-function isAllowedUrl(url) {
-  return url === pageUrl || url.startsWith("data:");
-}
-
-async function watchRequests(page, into) {
-  const session = await page.createCDPSession();
-  await session.send("Network.enable");
-  session.on("Network.requestWillBeSent", (event) => {
-    if (!isAllowedUrl(event.request.url)) into.push(event.request.url);
-  });
-  session.on("Network.webSocketCreated", (event) => into.push(`websocket ${event.url}`));
-  await page.setRequestInterception(true);
-  page.on("request", (request) => {
-    if (isAllowedUrl(request.url())) {
-      request.continue();
-    } else {
-      into.push(request.url());
-      request.abort();
-    }
-  });
-  await page.exposeFunction("reportBlockedRequest", (url) => into.push(`blocked ${url}`));
-  await page.evaluateOnNewDocument(() => {
-    document.addEventListener("securitypolicyviolation",
-                              (event) => window.reportBlockedRequest(event.blockedURI));
-  });
-}
-
-async function openPage() {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 1200, height: 900 });
-  await watchRequests(page, forbiddenRequests);
-  page.on("pageerror", (error) => pageErrors.push(error.message));
-  await page.goto(pageUrl);
-  await page.waitForSelector("body[data-ready=true]", { timeout: WAIT_MS });
-  return page;
-}
+// ------------------------------------------------------------ page helpers
 
 async function waitFor(predicate, what) {
   const deadline = Date.now() + WAIT_MS;
-  while (!predicate()) {
+  while (!(await predicate())) {
     if (Date.now() > deadline) throw new Error(`timed out waiting for ${what}`);
     await new Promise((resolve) => setTimeout(resolve, 20));
   }
 }
 
-// Picks files with the "Choose files" button's input, as the file dialog
-// would, and waits for the page to list the four databases.
-async function chooseFiles(page, files) {
-  await page.$eval("#databases", (list) => list.replaceChildren());
-  const input = await page.$("#files-input");
-  await input.uploadFile(...files);
-  await page.waitForFunction(() => document.querySelectorAll("#databases li").length === 4,
-                             { timeout: WAIT_MS });
-}
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-async function chooseFolder(page, folder) {
-  await page.$eval("#databases", (list) => list.replaceChildren());
-  const input = await page.$("#folder-input");
-  await input.uploadFile(folder);
-  await page.waitForFunction(() => document.querySelectorAll("#databases li").length === 4,
-                             { timeout: WAIT_MS });
-}
-
-// Drags `folder` from outside the browser onto the drop zone.
-async function dropFolder(page, folder) {
-  await page.$eval("#databases", (list) => list.replaceChildren());
-  const session = await page.createCDPSession();
-  const box = await (await page.$("#drop-zone")).boundingBox();
-  const data = { items: [], files: [folder], dragOperationsMask: 1 };
-  for (const type of ["dragEnter", "dragOver", "drop"]) {
-    await session.send("Input.dispatchDragEvent",
-                       { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
-  }
-  await page.waitForFunction(
-    () => document.querySelectorAll("#databases li").length === 4 ||
-          !document.getElementById("drop-problem").hidden,
-    { timeout: WAIT_MS });
+// Until `undo` runs, every read of a file's bytes in `page` waits
+// `milliseconds` first, as on a slow stick or network folder, and is
+// counted: window.bytesRead holds the bytes read so far.
+async function watchReads(page, milliseconds) {
+  await page.evaluate((delay) => {
+    if (window.originalArrayBuffer === undefined) {
+      window.originalArrayBuffer = Blob.prototype.arrayBuffer;
+      Blob.prototype.arrayBuffer = async function () {
+        if (window.readDelay > 0) await new Promise((resolve) => setTimeout(resolve, window.readDelay));
+        window.bytesRead += this.size;
+        return window.originalArrayBuffer.call(this);
+      };
+    }
+    window.readDelay = delay;
+    window.bytesRead = 0;
+  }, milliseconds);
 }
 
 async function databaseStates(page) {
@@ -233,16 +127,31 @@ async function databaseStates(page) {
                                                                       li.dataset.state])));
 }
 
+async function databaseTexts(page) {
+  return page.$$eval("#databases li",
+                     (items) => Object.fromEntries(items.map((li) => [li.dataset.database,
+                                                                      li.textContent])));
+}
+
+async function resultState(page) {
+  return page.$eval("#result", (result) => ({
+    state: result.dataset.state,
+    format: result.dataset.format,
+    milliseconds: Number(result.dataset.milliseconds),
+    message: document.getElementById("message-ja").textContent,
+    english: document.getElementById("message-en").textContent,
+    englishMarked: document.getElementById("message-en").lang === "en",
+    saveOffered: !document.getElementById("save").hidden,
+    tableShown: !document.getElementById("table-wrap").hidden,
+    warning: document.getElementById("classic-warning").hidden ? null
+      : document.getElementById("classic-warning-text").textContent,
+  }));
+}
+
 async function waitForResult(page) {
   await page.waitForSelector("#result[data-state=done], #result[data-state=failed]",
                              { timeout: WAIT_MS });
-  return page.$eval("#result", (result) => ({
-    state: result.dataset.state,
-    milliseconds: Number(result.dataset.milliseconds),
-    message: document.getElementById("message").textContent,
-    saveOffered: !document.getElementById("save").hidden,
-    tableShown: !document.getElementById("table-wrap").hidden,
-  }));
+  return resultState(page);
 }
 
 async function convert(page, format) {
@@ -254,39 +163,40 @@ async function convert(page, format) {
   return result;
 }
 
-// Runs `action` and returns the one download it starts: its file name and
-// its bytes.
-async function downloadFrom(action) {
-  const before = new Set(downloads.keys());
-  await action();
-  let guid;
-  await waitFor(() => {
-    guid = [...downloads.keys()].find((key) => !before.has(key));
-    return guid !== undefined && downloads.get(guid).state !== "inProgress";
-  }, "a download");
-  const download = downloads.get(guid);
-  if (download.state !== "completed") throw new Error(`download ${download.state}`);
-  return { name: download.name, bytes: fs.readFileSync(path.join(downloadDir, guid)) };
-}
-
-async function startsNoDownload(action) {
-  const before = downloads.size;
-  await action();
-  await new Promise((resolve) => setTimeout(resolve, 1000));
-  return downloads.size === before;
-}
-
+// Every row of the table, the header first: the page draws only the rows
+// in view, so the scroll box is scrolled from top to bottom.
 async function shownTable(page) {
-  return page.$eval("#trips", (table) => ({
-    source: table.dataset.source,
-    rows: Array.from(table.querySelectorAll("tr"),
-                     (row) => Array.from(row.cells, (cell) => cell.textContent)),
-  }));
+  return page.$eval("#table-wrap", async (wrap) => {
+    const table = document.getElementById("trips");
+    const count = Number(table.getAttribute("aria-rowcount"));
+    const rows = new Map();
+    const split = new Set();
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    for (let top = 0, guard = 0; guard < 10000; ++guard) {
+      wrap.scrollTop = top;
+      await frame();
+      await frame();
+      for (const row of table.querySelectorAll("tr[aria-rowindex]")) {
+        const index = Number(row.getAttribute("aria-rowindex"));
+        rows.set(index, Array.from(row.cells, (cell) => cell.textContent));
+        if (row.classList.contains("split")) split.add(index);
+      }
+      if (wrap.scrollTop + wrap.clientHeight >= wrap.scrollHeight - 1) break;
+      top = wrap.scrollTop + wrap.clientHeight;
+    }
+    wrap.scrollTop = 0;
+    const ordered = [...rows.keys()].sort((a, b) => a - b);
+    return {
+      source: table.dataset.source,
+      count,
+      complete: ordered.length === count && ordered.every((index, i) => index === i + 1),
+      rows: ordered.map((index) => rows.get(index)),
+      splitRows: split.size,
+    };
+  });
 }
 
 // ------------------------------------------------------------------ checks
-
-const failures = [];
 
 function check(condition, what) {
   if (!condition) throw new Error(what);
@@ -302,33 +212,72 @@ function describeDifference(actual, expected) {
   return `${actual.length} bytes against the native ${expected.length}, first difference at byte ${at}`;
 }
 
+function padded(rows) {
+  const width = Math.max(...rows.map((row) => row.length));
+  return rows.map((row) => [...row, ...Array(width - row.length).fill("")]);
+}
+
+// The table must be the file just saved as a spreadsheet shows it: the
+// UTF-8 file parsed as a standard CSV file, the classic one split at each
+// CR LF and comma.
+async function tableMatches(page, csv, format) {
+  const expected = expectedTable(csv);
+  const table = await shownTable(page);
+  check(table.complete, `${format}: the table's rows could not all be read (${table.rows.length} of ${table.count})`);
+  check(table.source === expected.source,
+        `${format}: table made from the ${table.source} file, expected the ${expected.source} one`);
+  check(JSON.stringify(table.rows) === JSON.stringify(padded(expected.rows)),
+        `${format}: table differs from the CSV file: shown ${JSON.stringify(table.rows.slice(0, 3))}…`);
+  return table;
+}
+
+// What the classic file does to the trips of a native UTF-8 file: how many
+// split (a field holds a comma or a line break), and how many rows of the
+// classic file they take (one, and one more per line feed).
+function classicSplits(utf8Csv) {
+  const splitting = expectedTable(utf8Csv).rows.slice(1)
+    .filter((row) => row.some((field) => /[,\r\n]/.test(field)));
+  return { trips: splitting.length,
+           rows: splitting.reduce((sum, row) => sum + row.join("").split("\n").length, 0) };
+}
+
+// The classic table's warning and coloured rows, against the trips of
+// `folder`.
+async function classicWarningMatches(page, folder, warning) {
+  const expected = classicSplits(runNative(folder, "utf8").csv);
+  check(expected.trips > 0, "no trip splits");
+  check(warning !== null && warning.includes(`${expected.trips} 件`) &&
+        warning.includes(`${expected.trips} trips hold a comma or a line break`) &&
+        warning.includes("UTF-8"),
+        `the warning says: ${warning}`);
+  const table = await shownTable(page);
+  check(table.splitRows === expected.rows, `${table.splitRows} rows marked as split, expected ${expected.rows}`);
+}
+
+async function checkSaved(kit, page, native, format) {
+  const saved = await kit.downloadFrom(() => page.click("#save"));
+  check(saved.name === "Tavik.csv", `${format}: saved as ${saved.name}`);
+  check(sameBytes(saved.bytes, native.csv),
+        `${format}: saved file differs: ${describeDifference(saved.bytes, native.csv)}`);
+}
+
 // Converts what the page holds in `format`, saves it and checks the file,
 // the message and the table against the native program run on `folder`.
-async function convertAndCompare(page, folder, format) {
+async function convertAndCompare(kit, page, folder, format) {
   const native = runNative(folder, format);
   check(native.ok, `the native program refused ${folder}: ${native.message}`);
   const result = await convert(page, format);
   check(result.state === "done", `${format}: the page refused: ${result.message}`);
   check(result.message === native.message,
         `${format}: message "${result.message}", the native program's "${native.message}"`);
-  const saved = await downloadFrom(() => page.click("#save"));
-  check(saved.name === "Tavik.csv", `${format}: saved as ${saved.name}`);
-  check(sameBytes(saved.bytes, native.csv),
-        `${format}: saved file differs: ${describeDifference(saved.bytes, native.csv)}`);
-
-  const display = runNative(folder, "utf8");
-  const expected = expectedTable(display.csv);
-  const table = await shownTable(page);
-  check(table.source === expected.source,
-        `${format}: table made from the ${table.source} file, expected the ${expected.source} one`);
-  const width = Math.max(...expected.rows.map((row) => row.length));
-  const padded = expected.rows.map((row) => [...row, ...Array(width - row.length).fill("")]);
-  check(JSON.stringify(table.rows) === JSON.stringify(padded),
-        `${format}: table differs from the CSV file: shown ${JSON.stringify(table.rows.slice(0, 3))}…`);
+  check(result.english === "Succeeded." && result.englishMarked,
+        `${format}: the English beside the message is "${result.english}"`);
+  await checkSaved(kit, page, native, format);
+  await tableMatches(page, native.csv, format);
   return result;
 }
 
-async function refusalMatchesNative(page, folder, format, expectedMessage) {
+async function refusalMatchesNative(kit, page, folder, format, expectedMessage) {
   const native = runNative(folder, format);
   check(!native.ok, "the native program accepted a set it must refuse");
   check(native.message === expectedMessage,
@@ -337,15 +286,59 @@ async function refusalMatchesNative(page, folder, format, expectedMessage) {
   check(result.state === "failed", `the page accepted the set (${result.message})`);
   check(result.message === native.message,
         `message "${result.message}", the native program's "${native.message}"`);
+  check(result.english !== "" && result.englishMarked,
+        `no English beside "${result.message}"`);
   check(!result.saveOffered, "a file is offered after the refusal");
   check(!result.tableShown, "a table is shown after the refusal");
-  check(await startsNoDownload(() => page.$eval("#save", (button) => button.click())),
+  check(await kit.startsNoDownload(() => page.$eval("#save", (button) => button.click())),
         "the hidden Save button still delivers a file");
+  return result;
 }
 
+// The English texts of the page that are not marked lang="en": every text
+// without Japanese in it, once the names of files, formats and programs
+// are taken out, must lie inside an element marked so.
+async function unmarkedEnglish(page) {
+  return page.evaluate(() => {
+    const names = /Tavik\w*\.(PDB|pdb|csv)|tavik2csv|Shift_JIS|UTF-8|CSV|Excel|Windows|Mac|Palm( Desktop)?|LibreOffice|Google|Numbers|JavaScript|WebAssembly|Chrome|Edge|Firefox|Safari|[A-Z]:\\[^ ]*|Documents\/[^ ]*/g;
+    const japanese = /[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]/;
+    const found = [];
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+      const parent = node.parentElement;
+      if (parent.closest("script, style, noscript, [hidden], code, [lang='en']")) continue;
+      if (parent.closest("td, th")) continue;  // the trips' own texts
+      const text = node.textContent.replace(names, "");
+      if (!japanese.test(text) && /[A-Za-z]{2,}/.test(text)) found.push(node.textContent.trim());
+    }
+    return found;
+  });
+}
+
+async function axeViolations(page) {
+  const loaded = await page.evaluate(() => typeof window.axe === "object");
+  if (!loaded) await page.addScriptTag({ content: AXE_SOURCE });
+  return page.evaluate(async () => {
+    const results = await window.axe.run(document, { resultTypes: ["violations"] });
+    return results.violations.map((violation) =>
+      `${violation.id} (${violation.impact}): ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
+  });
+}
+
+async function accessible(page, when) {
+  const violations = await axeViolations(page);
+  check(violations.length === 0, `axe-core ${when}: ${violations.join("; ")}`);
+  const english = await unmarkedEnglish(page);
+  check(english.length === 0, `English without lang="en" ${when}: ${english.join(" | ")}`);
+}
+
+// ------------------------------------------------------------------- tests
+
 const tests = [];
-function test(name, body) {
-  tests.push({ name, body });
+// `only` names the one browser a test runs in, where the others lack what
+// it needs.
+function test(name, body, only = null) {
+  tests.push({ name, body, only });
 }
 
 test("the page is one file under 500 KB", async () => {
@@ -354,14 +347,12 @@ test("the page is one file under 500 KB", async () => {
   console.log(`     page size: ${(size / 1024).toFixed(0)} KB`);
 });
 
-test("the request watch sees a request the page must not make", async () => {
+test("the request watch sees a request the page must not make", async (kit) => {
   // The watch itself, on a page that tries: otherwise a silent watch
   // would pass every page.
   const caught = [];
-  const page = await browser.newPage();
-  await watchRequests(page, caught);
-  await page.goto(pageUrl);
-  await page.waitForSelector("body[data-ready=true]", { timeout: WAIT_MS });
+  // Firefox reports the blocked requests as page errors, too.
+  const page = await kit.openPage({ requests: caught, expectErrors: true });
   await page.evaluate(() => {
     const image = document.createElement("img");
     image.src = "http://127.0.0.1:9/probe.png";
@@ -372,17 +363,26 @@ test("the request watch sees a request the page must not make", async () => {
   await page.close();
 });
 
-test("the examples, picked as files, in both formats equal the native output", async () => {
-  const page = await openPage();
-  await chooseFiles(page, DATABASE_NAMES.map((name) => path.join(examplesDir, name)));
+test("axe-core sees a violation the page must not have", async (kit) => {
+  // The check itself, on a page given an image with no text: otherwise a
+  // silent check would pass every page.
+  const page = await kit.openPage();
+  await page.evaluate(() => document.body.append(Object.assign(document.createElement("img"), { src: "data:," })));
+  const violations = await axeViolations(page);
+  check(violations.some((violation) => violation.startsWith("image-alt")), `axe-core saw ${violations.join("; ") || "nothing"}`);
+  await page.close();
+});
+
+test("the examples, picked as files, in both formats equal the native output", async (kit) => {
+  const page = await kit.openPage({ width: 1280, height: 1000 });
+  await kit.chooseFiles(page, databasesIn(examplesDir));
   const states = await databaseStates(page);
   check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
-  for (const format of FORMATS) {
-    await convertAndCompare(page, examplesDir, format);
-    if (format === "sjis") {
-      fs.mkdirSync(path.dirname(SCREENSHOT), { recursive: true });
-      await page.screenshot({ path: SCREENSHOT });
-    }
+  for (const format of FORMATS) await convertAndCompare(kit, page, examplesDir, format);
+  if (kit.name === "chromium") {
+    await convert(page, "sjis");
+    fs.mkdirSync(path.dirname(SCREENSHOTS.desktop), { recursive: true });
+    await page.screenshot({ path: SCREENSHOTS.desktop, fullPage: true });
   }
   await page.close();
 });
@@ -397,29 +397,93 @@ function backupFolder() {
   });
 }
 
-test("a backup folder, picked with Choose folder, converts like the native program", async () => {
+test("a backup folder, picked with Choose folder, converts like the native program", async (kit) => {
   const folder = backupFolder();
-  const page = await openPage();
-  await chooseFolder(page, folder);
+  const page = await kit.openPage();
+  await kit.chooseFolder(page, folder);
   const states = await databaseStates(page);
   check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
-  await convertAndCompare(page, folder, "sjis");
+  check(await page.$eval("#folder-note", (note) => note.hidden), "a subfolder is named");
+  await convertAndCompare(kit, page, folder, "sjis");
   await page.close();
 });
 
-test("a backup folder dropped on the page converts like the native program", async () => {
+test("a backup folder dropped on the page converts like the native program", async (kit) => {
   const folder = backupFolder();
-  const page = await openPage();
-  await dropFolder(page, folder);
+  const page = await kit.openPage();
+  await kit.dropFolder(page, folder);
   check(await page.$eval("#drop-problem", (problem) => problem.hidden),
         "the page could not read the dropped folder");
   const states = await databaseStates(page);
   check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
-  await convertAndCompare(page, folder, "utf8");
+  await convertAndCompare(kit, page, folder, "utf8");
+  // A folder dropped from one level above: its subfolder is used.
+  const above = makeFolder({ Alice: { Backup: exampleDatabases() } });
+  await page.click("#clear-all");
+  await kit.dropFolder(page, above);
+  const note = await page.$eval("#folder-note", (element) => element.textContent);
+  check(note.includes(`${path.basename(above)}/Alice/Backup`), `the note says: ${note}`);
+  await convertAndCompare(kit, page, path.join(above, "Alice", "Backup"), "sjis");
   await page.close();
 });
 
-test("databases named in any ASCII letter case are found and converted", async () => {
+test("a folder picked above the backup folder: its one subfolder with databases, up to two levels down, is used and named", async (kit) => {
+  const page = await kit.openPage();
+  const cases = [
+    // what was picked, the subfolder named, or null for all missing
+    [{ Backup: exampleDatabases(), "notes.txt": Buffer.from("x") }, "Backup"],
+    [{ Alice: { Backup: exampleDatabases(), "User Data": Buffer.from("x") } }, "Alice/Backup"],
+    [{ Palm: { Alice: { Backup: exampleDatabases() } } }, null],  // three levels down
+    [{ Alice: { Backup: exampleDatabases() }, Bob: { Backup: exampleDatabases() } }, null],
+  ];
+  for (const [tree, subfolder] of cases) {
+    const folder = makeFolder(tree);
+    await kit.chooseFolder(page, folder);
+    const states = await databaseStates(page);
+    const note = await page.$eval("#folder-note", (element) => (element.hidden ? "" : element.textContent));
+    if (subfolder === null) {
+      check(DATABASE_NAMES.every((name) => states[name] === "missing"),
+            `${JSON.stringify(tree, (key, value) => (value?.type === "Buffer" ? "…" : value))}: ${JSON.stringify(states)}`);
+      if (tree.Bob !== undefined) {
+        check(note.includes("Alice/Backup") && note.includes("Bob/Backup") && note.includes("choose the one"),
+              `two subfolders, the note says: ${note}`);
+      }
+    } else {
+      const named = `${path.basename(folder)}/${subfolder}`;
+      check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
+      check(note.includes(`「${named}」`) && note.includes(`subfolder ${named}.`),
+            `the note does not name ${named}: ${note}`);
+      await convertAndCompare(kit, page, path.join(folder, subfolder), "utf8");
+    }
+    await page.click("#clear-all");
+  }
+  await page.close();
+});
+
+test("a second pick adds to the first, and Clear all starts again", async (kit) => {
+  const examples = databasesIn(examplesDir);
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, [examples[3]]);
+  let states = await databaseStates(page);
+  check(states["TavikDB.PDB"] === "found" && states["TavikWay.PDB"] === "missing", JSON.stringify(states));
+  await kit.chooseFiles(page, examples.slice(0, 3));
+  states = await databaseStates(page);
+  check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
+  await convertAndCompare(kit, page, examplesDir, "sjis");
+  // A later pick replaces what an earlier one gave for the same database.
+  const cut = makeFolder({ "TavikDB.PDB": fs.readFileSync(examples[3]).subarray(0, 100) });
+  await kit.chooseFiles(page, filesIn(cut));
+  check((await resultState(page)).state === "idle", "the result of other files stays on screen");
+  await refusalMatchesNative(kit, page, makeFolder({ ...exampleDatabases(), "TavikDB.PDB": fs.readFileSync(examples[3]).subarray(0, 100) }),
+                             "sjis", "TavikDB.PDB を読み込めません。");
+  await page.click("#clear-all");
+  check((await page.$$("#databases li")).length === 0, "Clear all left databases listed");
+  check(await page.$eval("#convert", (button) => button.disabled), "Convert stays on after Clear all");
+  check(await page.$eval("#clear-all", (button) => button.hidden), "Clear all stays on screen");
+  await page.close();
+});
+
+test("databases named in any ASCII letter case are found and converted", async (kit) => {
   const examples = exampleDatabases();
   const folder = makeFolder({
     "TavikWay.pdb": examples["TavikWay.PDB"],
@@ -427,15 +491,15 @@ test("databases named in any ASCII letter case are found and converted", async (
     "TAVIKCAT.PDB": examples["TavikCat.PDB"],
     "TavikDB.pdb": examples["TavikDB.PDB"],
   });
-  const page = await openPage();
-  await chooseFiles(page, filesIn(folder));
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, filesIn(folder));
   const states = await databaseStates(page);
   check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
-  for (const format of FORMATS) await convertAndCompare(page, examplesDir, format);
+  for (const format of FORMATS) await convertAndCompare(kit, page, examplesDir, format);
   await page.close();
 });
 
-test("only ASCII letter case is ignored in a database's name", async () => {
+test("only ASCII letter case is ignored in a database's name", async (kit) => {
   const examples = exampleDatabases();
   const cases = [
     ["tavikdb.pdb", "found"],
@@ -446,7 +510,7 @@ test("only ASCII letter case is ignored in a database's name", async () => {
     ["TavikDB.PD", "missing"],
     [" TavikDB.PDB", "missing"],
   ];
-  const page = await openPage();
+  const page = await kit.openPage();
   for (const [name, expected] of cases) {
     const folder = makeFolder({
       "TavikWay.PDB": examples["TavikWay.PDB"],
@@ -454,85 +518,223 @@ test("only ASCII letter case is ignored in a database's name", async () => {
       "TavikCat.PDB": examples["TavikCat.PDB"],
       [name]: examples["TavikDB.PDB"],
     });
-    await chooseFiles(page, filesIn(folder));
+    await page.click("#clear-all").catch(() => {});
+    await kit.chooseFiles(page, filesIn(folder));
     const state = (await databaseStates(page))["TavikDB.PDB"];
     check(state === expected, `"${name}" is ${state}, expected ${expected}`);
   }
   await page.close();
 });
 
-test("the largest set in both formats equals the native output", async () => {
-  const folder = makeFolder({});
-  const made = spawnSync(makeExamples, ["--largest", folder]);
-  check(made.status === 0, `make_examples --largest failed: ${made.stderr}`);
-  const page = await openPage();
-  await chooseFiles(page, DATABASE_NAMES.map((name) => path.join(folder, name)));
+let largestFolder = null;
+function largestSet() {
+  if (largestFolder === null) {
+    largestFolder = makeFolder({});
+    makeLargestSet(makeExamples, largestFolder);
+  }
+  return largestFolder;
+}
+
+test("the largest set in both formats equals the native output", async (kit) => {
+  const folder = largestSet();
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(folder));
   for (const format of FORMATS) {
-    const result = await convertAndCompare(page, folder, format);
-    console.log(`     largest set, ${format}: the conversion took ${result.milliseconds} ms in ` +
-                `the page, ${result.wallMilliseconds} ms from Convert to the table shown`);
+    const result = await convertAndCompare(kit, page, folder, format);
+    if (format === "sjis") await classicWarningMatches(page, folder, result.warning);
+    // The time to the table drawn is web/page_benchmark.mjs's to tell.
+    console.log(`     largest set, ${format}: the program took ${result.milliseconds} ms in the page`);
   }
   await page.close();
 });
 
-test("a cut-short TavikDB.PDB is refused by name and no file is offered", async () => {
-  const examples = exampleDatabases();
-  const folder = makeFolder({ ...examples, "TavikDB.PDB": examples["TavikDB.PDB"].subarray(0, 100) });
-  const page = await openPage();
-  // A good conversion first: its file must not stay on offer.
-  await chooseFiles(page, DATABASE_NAMES.map((name) => path.join(examplesDir, name)));
-  await convertAndCompare(page, examplesDir, "sjis");
-  await chooseFiles(page, filesIn(folder));
-  for (const format of FORMATS) {
-    await refusalMatchesNative(page, folder, format, "TavikDB.PDB を読み込めません。");
-  }
+test("the classic format shows the table as Excel splits it and warns of the trips that split", async (kit) => {
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  const classic = await convertAndCompare(kit, page, examplesDir, "sjis");
+  await classicWarningMatches(page, examplesDir, classic.warning);
+  // The warning's button converts to UTF-8, where nothing splits.
+  await page.click("#convert-utf8");
+  const result = await waitForResult(page);
+  check(result.format === "utf8" && await page.$eval("#format-utf8", (radio) => radio.checked),
+        "Convert to UTF-8 did not convert to UTF-8");
+  check(result.warning === null, `a warning in UTF-8: ${result.warning}`);
+  await checkSaved(kit, page, runNative(examplesDir, "utf8"), "utf8");
   await page.close();
 });
 
-test("a missing database is listed as missing and named by the refusal", async () => {
+test("the result matches the format on screen when it is switched 5 ms after Convert", async (kit) => {
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  for (const [first, second] of [["sjis", "utf8"], ["utf8", "sjis"]]) {
+    await page.click(`#format-${first}`);
+    await watchReads(page, 300);
+    await page.click("#convert");
+    await sleep(5);
+    const busy = await page.$eval("#convert", (button) => ({
+      disabled: button.disabled, label: button.textContent,
+      busy: document.getElementById("result").getAttribute("aria-busy"),
+      message: document.getElementById("message").textContent,
+    }));
+    check(busy.disabled && busy.label.includes("Converting") && busy.busy === "true" &&
+          busy.message.includes("変換しています"), `no busy state: ${JSON.stringify(busy)}`);
+    await page.click(`#format-${second}`);
+    const result = await waitForResult(page);
+    await watchReads(page, 0);
+    check(result.state === "done" && result.format === second,
+          `${first} then ${second}: the result is in ${result.format}`);
+    await checkSaved(kit, page, runNative(examplesDir, second), `${first} then ${second}`);
+  }
+  // Files chosen while a run reads others end that run: nothing is shown.
+  await watchReads(page, 300);
+  await page.click("#convert");
+  await sleep(5);
+  await kit.chooseFiles(page, databasesIn(examplesDir).slice(3));
+  await sleep(600);
+  const result = await resultState(page);
+  check(result.state === "idle" && !result.saveOffered && !result.tableShown,
+        `the run of the files chosen before shows: ${JSON.stringify(result)}`);
+  check(!(await page.$eval("#convert", (button) => button.disabled)), "Convert stays off");
+  await page.close();
+});
+
+test("a database replaced on disk after it was chosen is named, with choose the files again", async (kit) => {
   const examples = exampleDatabases();
-  delete examples["TavikPay.PDB"];
   const folder = makeFolder(examples);
-  const page = await openPage();
-  await chooseFiles(page, filesIn(folder));
-  const states = await databaseStates(page);
-  check(JSON.stringify(states) === JSON.stringify({
-    "TavikWay.PDB": "found", "TavikPay.PDB": "missing", "TavikCat.PDB": "found",
-    "TavikDB.PDB": "found",
-  }), JSON.stringify(states));
-  await refusalMatchesNative(page, folder, "sjis", "TavikPay.PDB を開けません。");
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(folder));
+  // Synced again: the trips file is written anew, shorter.
+  await sleep(1100);
+  fs.writeFileSync(path.join(folder, "TavikDB.PDB"), examples["TavikDB.PDB"].subarray(0, 200));
+  const result = await convert(page, "sjis");
+  if (result.state === "failed" && result.message !== "TavikDB.PDB を読み込めません。") {
+    // The browser keeps the file as it was when chosen and cannot read it.
+    check(result.message.startsWith("TavikDB.PDB を読めませんでした。") && result.message.includes("選び直して"),
+          `message: ${result.message}`);
+    check(result.english.includes("TavikDB.PDB could not be read") && result.english.includes("Choose the files again"),
+          `English: ${result.english}`);
+    check((await databaseStates(page))["TavikDB.PDB"] === "unreadable", "the list still says found");
+    console.log(`     ${kit.name}: the replaced file cannot be read; the page asks to choose it again`);
+  } else {
+    // The browser reads the file as it is now, as the native program does.
+    check(result.message === runNative(folder, "sjis").message, `message: ${result.message}`);
+    console.log(`     ${kit.name}: the replaced file is read as it is now`);
+  }
+  // Chosen again, it is read as it is now.
+  await kit.chooseFiles(page, [path.join(folder, "TavikDB.PDB")]);
+  await refusalMatchesNative(kit, page, folder, "sjis", "TavikDB.PDB を読み込めません。");
+  if (kit.name === "chromium") {
+    // A folder dropped in Chromium is read again at Convert time, as it is
+    // then (Firefox's drops are made in the page, from bytes).
+    await page.click("#clear-all");
+    await kit.dropFolder(page, folder);
+    await sleep(1100);
+    fs.writeFileSync(path.join(folder, "TavikDB.PDB"), examples["TavikDB.PDB"]);
+    await convertAndCompare(kit, page, folder, "utf8");
+  }
   await page.close();
 });
 
-test("two files for one database and none of its exact name are treated as missing", async () => {
+test("an empty database is listed as empty and refused as the native program refuses it", async (kit) => {
+  const folder = makeFolder({ ...exampleDatabases(), "TavikCat.PDB": Buffer.alloc(0) });
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, filesIn(folder));
+  const states = await databaseStates(page);
+  check(states["TavikCat.PDB"] === "empty", JSON.stringify(states));
+  check((await databaseTexts(page))["TavikCat.PDB"].includes("empty"), "the list does not say empty");
+  await refusalMatchesNative(kit, page, folder, "sjis", "TavikCat.PDB を読み込めません。");
+  await page.close();
+});
+
+test("every refusal of the program is shown with English beside it", async (kit) => {
+  const examples = exampleDatabases();
+  const cases = [
+    [{ "TavikPay.PDB": undefined }, "TavikPay.PDB を開けません。", "TavikPay.PDB cannot be opened"],
+    [{ "TavikDB.PDB": examples["TavikDB.PDB"].subarray(0, 100) }, "TavikDB.PDB を読み込めません。",
+     "TavikDB.PDB cannot be read"],
+    [{ "TavikWay.PDB": pdbFile(Array.from({ length: 100 }, (_, i) => [i + 1, "x"])) },
+     "TavikWay.PDB のレコードが多すぎます。", "TavikWay.PDB holds too many records"],
+    [{ "TavikCat.PDB": pdbFile([[1, "x".repeat(100)]]) }, "TavikCat.PDB に長すぎる文字列があります。",
+     "TavikCat.PDB holds a text that is too long"],
+  ];
+  const page = await kit.openPage();
+  for (const [changes, message, englishStart] of cases) {
+    const files = { ...examples, ...changes };
+    for (const [name, bytes] of Object.entries(files)) if (bytes === undefined) delete files[name];
+    const folder = makeFolder(files);
+    await page.click("#clear-all").catch(() => {});
+    await kit.chooseFiles(page, filesIn(folder));
+    const result = await refusalMatchesNative(kit, page, folder, "sjis", message);
+    check(result.english.startsWith(englishStart), `"${message}" beside "${result.english}"`);
+  }
+  await page.close();
+});
+
+test("two files for one database and none of its exact name: the clash is named and what to do said", async (kit) => {
   const examples = exampleDatabases();
   const trips = examples["TavikDB.PDB"];
   delete examples["TavikDB.PDB"];
   const folder = makeFolder({ ...examples, "tavikdb.pdb": trips, "TAVIKDB.PDB": trips });
   const withoutTrips = makeFolder(examples);
-  const page = await openPage();
-  await chooseFiles(page, filesIn(folder));
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, filesIn(folder));
   const states = await databaseStates(page);
   check(states["TavikDB.PDB"] === "duplicate", JSON.stringify(states));
-  await refusalMatchesNative(page, withoutTrips, "sjis", "TavikDB.PDB を開けません。");
+  const text = (await databaseTexts(page))["TavikDB.PDB"];
+  check(text.includes("tavikdb.pdb") && text.includes("TAVIKDB.PDB") && text.includes("letter case") &&
+        text.includes("Choose the right one alone"), `the list says: ${text}`);
+  await refusalMatchesNative(kit, page, withoutTrips, "sjis", "TavikDB.PDB を開けません。");
+  // The right one chosen alone settles it.
+  await kit.chooseFiles(page, [path.join(folder, "tavikdb.pdb")]);
+  check((await databaseStates(page))["TavikDB.PDB"] === "found", "choosing one alone does not settle it");
   // Beside a file of the exact name, another letter case does not count.
   const withExact = makeFolder({ ...examples, "TavikDB.PDB": trips, "tavikdb.pdb": trips });
-  await chooseFiles(page, filesIn(withExact));
+  await page.click("#clear-all");
+  await kit.chooseFiles(page, filesIn(withExact));
   const exactStates = await databaseStates(page);
   check(exactStates["TavikDB.PDB"] === "found", JSON.stringify(exactStates));
   await page.close();
 });
 
-test("the keyboard alone reaches every control in order and converts with Enter", async () => {
-  const page = await openPage();
-  await chooseFiles(page, DATABASE_NAMES.map((name) => path.join(examplesDir, name)));
+test("big files that are no database, or hold too many records, are refused after reading a little", async (kit) => {
+  const examples = exampleDatabases();
+  const cases = [
+    // TavikDB.PDB of a gigabyte: its first bytes, and what the program says
+    ["too many records", pdbFile(Array.from({ length: 1001 }, () => [1, ""])).subarray(0, 200), false],
+    ["no database: a record list that points outside the file",
+     Buffer.concat([Buffer.alloc(76), Buffer.from([0, 3, 0x80, 0, 0, 0])]), false],
+    ["no records", Buffer.alloc(78), true],
+    ["the example trips followed by a gigabyte of zeros", examples["TavikDB.PDB"], true],
+  ];
+  const page = await kit.openPage();
+  for (const [what, start, accepted] of cases) {
+    const folder = makeFolder({ ...examples, "TavikDB.PDB": Buffer.alloc(0) });
+    sparseFile(folder, "TavikDB.PDB", start, GIBIBYTE);
+    await page.click("#clear-all").catch(() => {});
+    await kit.chooseFiles(page, filesIn(folder));
+    await watchReads(page, 0);
+    const native = runNative(folder, "utf8");
+    check(native.ok === accepted, `${what}: the native program says ${native.message}`);
+    const result = await convert(page, "utf8");
+    const bytesRead = await page.evaluate(() => window.bytesRead);
+    check(result.message === native.message, `${what}: "${result.message}", natively "${native.message}"`);
+    if (accepted) await checkSaved(kit, page, native, what);
+    check(bytesRead < 1024 * 1024, `${what}: the page read ${bytesRead} bytes`);
+    console.log(`     ${what}: ${result.wallMilliseconds} ms, ${bytesRead} bytes read of 1 GiB`);
+  }
+  await page.close();
+});
+
+test("the keyboard alone reaches every control in order, converts with Enter, and focus goes to the result", async (kit) => {
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(examplesDir));
   await page.evaluate(() => document.activeElement.blur());
   const order = [];
-  for (let i = 0; i < 4; ++i) {
+  for (let i = 0; i < 5; ++i) {
     await page.keyboard.press("Tab");
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  check(JSON.stringify(order) === JSON.stringify(["pick-folder", "pick-files", "format-sjis", "convert"]),
+  check(JSON.stringify(order) === JSON.stringify(["pick-folder", "pick-files", "clear-all", "format-sjis", "convert"]),
         `focus order ${order.join(", ")}`);
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
@@ -542,43 +744,176 @@ test("the keyboard alone reaches every control in order and converts with Enter"
   await page.keyboard.press("Enter");
   const result = await waitForResult(page);
   check(result.state === "done", `Enter gave ${result.state}: ${result.message}`);
-  await page.evaluate(() => document.getElementById("convert").focus());
+  check(await page.evaluate(() => document.activeElement.id) === "message",
+        `focus is on ${await page.evaluate(() => document.activeElement.id || document.activeElement.tagName)}, not the result`);
   await page.keyboard.press("Tab");
   check(await page.evaluate(() => document.activeElement.id) === "save",
-        "Tab from Convert does not reach Save");
-  const saved = await downloadFrom(() => page.keyboard.press("Enter"));
+        "Tab from the result does not reach Save");
+  const saved = await kit.downloadFrom(() => page.keyboard.press("Enter"));
   const native = runNative(examplesDir, "utf8");
   check(sameBytes(saved.bytes, native.csv),
         `the file saved with Enter differs: ${describeDifference(saved.bytes, native.csv)}`);
+  await page.keyboard.press("Tab");
+  check(await page.evaluate(() => document.activeElement.id) === "table-wrap",
+        "Tab from Save does not reach the table");
+  const before = await page.$eval("#table-wrap", (wrap) => wrap.scrollLeft);
+  await page.keyboard.press("ArrowRight");
+  await sleep(200);
+  check(await page.$eval("#table-wrap", (wrap) => wrap.scrollLeft) > before || !(await page.$eval("#table-wrap", (wrap) => wrap.scrollWidth > wrap.clientWidth)),
+        "the arrow key does not scroll the table");
   await page.close();
+});
+
+test("axe-core finds nothing before, during and after a conversion and after a refusal; English is marked", async (kit) => {
+  const page = await kit.openPage();
+  await accessible(page, "before anything is chosen");
+  await kit.chooseFiles(page, databasesIn(largestSet()));
+  await accessible(page, "with the files chosen");
+  await watchReads(page, 2000);
+  await page.click("#convert");
+  await sleep(100);
+  check((await resultState(page)).state === "converting", "the run ended before it was looked at");
+  await accessible(page, "during a conversion");
+  await waitForResult(page);
+  await watchReads(page, 0);
+  await accessible(page, "after a Shift_JIS conversion");
+  await convert(page, "utf8");
+  await accessible(page, "after a UTF-8 conversion");
+  const examples = exampleDatabases();
+  const folder = makeFolder({ ...examples, "TavikDB.PDB": examples["TavikDB.PDB"].subarray(0, 100),
+                              "tavikway.pdb": examples["TavikWay.PDB"] });
+  await kit.chooseFiles(page, filesIn(folder));
+  await convert(page, "sjis");
+  await accessible(page, "after a refusal, with a letter-case clash listed");
+  await page.close();
+});
+
+test("the phone: at 375 pixels nothing runs off the page, cells do not wrap, a trip is one line", async (kit) => {
+  const page = await kit.openPage({ width: 375, height: 812 });
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  await convert(page, "utf8");
+  const layout = await page.evaluate(() => {
+    const wrap = document.getElementById("table-wrap");
+    const rows = [...document.querySelectorAll("#trips tr[aria-rowindex]")];
+    return {
+      pageWidth: document.documentElement.scrollWidth,
+      tallestRow: Math.max(...rows.map((row) => row.getBoundingClientRect().height)),
+      headRow: document.querySelector("#trips thead tr").getBoundingClientRect().height,
+      scrollsSideways: wrap.scrollWidth > wrap.clientWidth,
+      narrowestCell: Math.min(...[...document.querySelectorAll("#trips td")]
+        .filter((cell) => cell.textContent.length > 1)
+        .map((cell) => cell.getBoundingClientRect().width)),
+    };
+  });
+  check(layout.pageWidth <= 375, `the page is ${layout.pageWidth} pixels wide`);
+  check(layout.tallestRow <= layout.headRow + 1, `a trip is ${layout.tallestRow} pixels tall, the header ${layout.headRow}`);
+  check(layout.scrollsSideways, "the table does not scroll sideways");
+  check(layout.narrowestCell >= 30, `a cell is ${layout.narrowestCell} pixels wide`);
+  await accessible(page, "at 375 pixels");
+  if (kit.name === "chromium") {
+    // What the phone shows once the result has come into view.
+    await convert(page, "sjis");
+    await page.screenshot({ path: SCREENSHOTS.phone });
+  }
+  await page.close();
+});
+
+// What the page shows in `frame` where its scripts cannot run.
+async function pageWithoutScripts(frame) {
+  const shown = await frame.evaluate(() => ({
+    text: document.body.innerText,
+    mainShown: document.querySelector("main").getBoundingClientRect().height > 0,
+    ready: document.body.dataset.ready ?? null,
+  }));
+  check(shown.ready === null, "the page's scripts ran");
+  check(shown.text.includes("JavaScript がないと動きません") && shown.text.includes("This page needs JavaScript"),
+        `the page says: ${shown.text.slice(0, 200)}`);
+  check(!shown.mainShown, "the controls that need JavaScript are shown");
+}
+
+test("without JavaScript the page says it needs it", async (kit) => {
+  // In a frame that may run no script, in either browser; the host page is
+  // not the page, so it is opened outside the request watch.
+  const host = path.join(scratch, `no-scripts-${kit.name}.html`);
+  fs.writeFileSync(host, `<!doctype html><title>host</title><iframe sandbox src="${pageUrl}" width="1200" height="800"></iframe>`);
+  const hostPage = await kit.browser.newPage();
+  await hostPage.goto(pathToFileURL(host).href);
+  await kit.waitFor(() => hostPage.frames().length === 2, "the page in its frame");
+  const frame = hostPage.frames().find((candidate) => candidate.url() === pageUrl);
+  await frame.waitForSelector("main", { timeout: WAIT_MS });
+  await pageWithoutScripts(frame);
+  await hostPage.close();
+  // With JavaScript turned off in the browser, where it can be.
+  if (kit.name === "chromium") {
+    const page = await kit.openPage({ javaScript: false });
+    await pageWithoutScripts(page.mainFrame());
+    await page.close();
+  }
+});
+
+test("when WebAssembly is missing or refused the page says so and Convert stays off", async (kit) => {
+  const breakers = {
+    missing: () => { delete window.WebAssembly; },
+    refused: () => {
+      WebAssembly.instantiate = () => Promise.reject(new Error("refused"));
+      WebAssembly.instantiateStreaming = () => Promise.reject(new Error("refused"));
+    },
+  };
+  for (const [what, breaker] of Object.entries(breakers)) {
+    const page = await kit.openPage({ beforeScripts: breaker, ready: "failed", expectErrors: true });
+    const shown = await page.evaluate(() => ({
+      hidden: document.getElementById("no-program").hidden,
+      text: document.getElementById("no-program").textContent,
+    }));
+    check(!shown.hidden && shown.text.includes("WebAssembly") && shown.text.includes("could not start"),
+          `${what}: ${JSON.stringify(shown)}`);
+    await kit.chooseFiles(page, databasesIn(examplesDir));
+    check(await page.$eval("#convert", (button) => button.disabled), `${what}: Convert is on`);
+    await accessible(page, `with WebAssembly ${what}`);
+    await page.close();
+  }
 });
 
 // ------------------------------------------------------------------- run
 
-for (const { name, body } of tests) {
-  try {
-    await body();
-    console.log(`ok   ${name}`);
-  } catch (error) {
-    failures.push(name);
-    console.log(`FAIL ${name}: ${error.message}`);
+const failures = [];
+let passed = 0;
+for (const name of browserNames) {
+  const launch = { chromium: launchChromium, firefox: launchFirefox }[name];
+  if (launch === undefined) throw new Error(`unknown browser ${name}`);
+  const kit = await launch({ scratch: path.join(scratch, name), pageUrl, waitMs: WAIT_MS }).catch((error) => {
+    console.log(`FAIL [${name}] cannot start: ${error.message}`);
+    failures.push(`${name} start`);
+    return null;
+  });
+  if (kit === null) continue;
+  console.log(`== ${kit.name} ${kit.version}`);
+  for (const { name: testName, body, only } of tests) {
+    if (only !== null && only !== kit.name) continue;
+    try {
+      await body(kit);
+      ++passed;
+      console.log(`ok   [${kit.name}] ${testName}`);
+    } catch (error) {
+      failures.push(`${kit.name}: ${testName}`);
+      console.log(`FAIL [${kit.name}] ${testName}: ${error.message}`);
+    }
   }
-}
-if (forbiddenRequests.length > 0) {
-  failures.push("requests");
-  console.log(`FAIL the page made requests besides itself and its data: URL: ${forbiddenRequests.join(", ")}`);
-} else {
-  console.log("ok   the page made no request besides itself and its data: URL");
-}
-if (pageErrors.length > 0) {
-  failures.push("page errors");
-  console.log(`FAIL the page raised errors: ${pageErrors.join("; ")}`);
+  const trouble = kit.trouble();
+  if (trouble.requests.length > 0) {
+    failures.push(`${kit.name}: requests`);
+    console.log(`FAIL [${kit.name}] the page made requests besides itself and its data: URL: ${trouble.requests.join(", ")}`);
+  } else {
+    ++passed;
+    console.log(`ok   [${kit.name}] the page made no request besides itself and its data: URL`);
+  }
+  if (trouble.errors.length > 0) {
+    failures.push(`${kit.name}: page errors`);
+    console.log(`FAIL [${kit.name}] the page raised errors: ${trouble.errors.join("; ")}`);
+  }
+  await kit.close();
 }
 
-await browser.close();
 fs.rmSync(scratch, { recursive: true, force: true });
-if (failures.length > 0) {
-  console.log(`${failures.length} check(s) failed`);
-  process.exit(1);
-}
-console.log(`all checks passed; screenshot in ${path.relative(process.cwd(), SCREENSHOT)}`);
+console.log(`${passed} passed, ${failures.length} failed`);
+process.exit(failures.length > 0 ? 1 : 0);

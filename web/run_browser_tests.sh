@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Builds the web page (emcmake, into build-web/) and runs its browser tests
-# against the command-line program of a native build:
+# Builds the web page (emcmake, into build-web/), runs its browser tests in
+# headless Chromium and Firefox against the command-line program of a
+# native build, then times the page on the largest set:
 #
 #   web/run_browser_tests.sh BUILD_NATIVE_DIR [BUILD_WEB_DIR]
 #
 # BUILD_NATIVE_DIR holds tavik2csv and make_examples. Needs Debian's
-# emscripten, node-acorn, chromium, nodejs and npm.
+# emscripten, node-acorn, chromium, firefox-esr, nodejs and npm.
+# TAVIK2CSV_BROWSERS=chromium (or firefox) runs the tests in one browser.
 set -euo pipefail
 if [ $# -lt 1 ] || [ $# -gt 2 ]; then
   echo "usage: web/run_browser_tests.sh BUILD_NATIVE_DIR [BUILD_WEB_DIR]" >&2
@@ -25,3 +27,6 @@ fi
 
 node web/browser_test.mjs "$web_build/tavik2csv.html" "$native/tavik2csv" \
   "$native/make_examples" examples
+
+echo "== the page's time from Convert to the table drawn (a figure, not a test)"
+node web/page_benchmark.mjs "$web_build/tavik2csv.html" "$native/make_examples"

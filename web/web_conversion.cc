@@ -13,6 +13,11 @@
 #include <cstring>
 
 #include "csvexport/conversion_run.h"
+#include "csvexport/database_names.h"
+#include "csvexport/trip_record.h"
+#include "palmdb/database_file.h"
+#include "palmdb/lookup_list.h"
+#include "palmdb/palm_database_reader.h"
 
 namespace {
 
@@ -39,4 +44,33 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvConvert(const char* format) {
   const int status = runConversion(4, arguments, console);
   std::fclose(console);
   return status;
+}
+
+// What the page needs to read of a database before the run, so that a
+// large file is not read whole when the program would look at little of
+// it. The program reads a database's record list (the count at byte 76,
+// then 8-byte entries from kRecordListStart), refuses a count above its
+// database's limit, and reads each record from its offset, at most
+// kDatabaseWindowSize bytes of it, stopping at the first record that fails.
+
+// Where the record list starts: the header's length.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvRecordListStart() {
+  return static_cast<int>(kRecordListStart);
+}
+
+// The length of one entry of the record list.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvRecordEntrySize() {
+  return static_cast<int>(kRecordEntrySize);
+}
+
+// The most bytes the program reads of one record, from its offset on.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvRecordReadBound() {
+  return static_cast<int>(kDatabaseWindowSize);
+}
+
+// The most records the program accepts in the database at `index` (in the
+// order of kDatabaseFiles), or -1 for an index out of range.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvRecordLimit(int index) {
+  if (index < 0 || index >= kDatabaseCount) return -1;
+  return index == kTrip ? kTripRecordCapacity : kLookupRecordCapacity;
 }
