@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/files.h"
-
 namespace {
 
 // Fills the window from `offset`, which lies inside the file: up to its
@@ -52,8 +50,8 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   if (path == nullptr || pathKind(path) != PathKind::regularFile) return false;
   std::FILE* file = openNativeFile(path, false);
   if (file == nullptr) return false;
-  std::uint64_t size = 0;
-  if (!regularFileSize(file, &size)) {
+  FileVersion version;
+  if (!regularFileVersion(file, &version)) {
     std::fclose(file);
     return false;
   }
@@ -61,8 +59,15 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   // copy every byte once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
   database->file = file;
-  database->size = size;
+  database->size = version.size;
+  database->version = version;
   return true;
+}
+
+bool databaseFileUnchanged(const DatabaseFile* database) {
+  FileVersion now;
+  return database->file != nullptr && regularFileVersion(database->file, &now) &&
+         sameFileVersion(now, database->version);
 }
 
 void closeDatabaseFile(DatabaseFile* database) {

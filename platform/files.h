@@ -28,10 +28,29 @@ constexpr PathSyntax kNativePaths = PathSyntax::posix;
 // fopen(path, "rb") or, with `forWriting`, fopen(path, "wb").
 std::FILE* openNativeFile(const NativeChar* path, bool forWriting);
 
-// Whether `file`, as opened, is a regular file, and then its size in
-// `size`: taken from the open file itself, so that both belong to exactly
-// what was opened.
-bool regularFileSize(std::FILE* file, std::uint64_t* size);
+// What changes whenever a file's bytes do: its size, the time of its last
+// change of content and, where the system keeps one, of its last change
+// of any kind (POSIX's ctime, which no one can set back by hand).
+struct FileVersion {
+  std::uint64_t size;
+  std::int64_t modifiedSeconds;
+  std::int64_t modifiedFraction;
+  std::int64_t changedSeconds;
+  std::int64_t changedFraction;
+};
+
+// Whether `file`, as opened, is a regular file, and then its version:
+// taken from the open file itself, so that both belong to exactly what was
+// opened, whatever its path means by now.
+bool regularFileVersion(std::FILE* file, FileVersion* version);
+
+// Whether two versions of one file are the same.
+inline bool sameFileVersion(const FileVersion& first, const FileVersion& second) {
+  return first.size == second.size && first.modifiedSeconds == second.modifiedSeconds &&
+         first.modifiedFraction == second.modifiedFraction &&
+         first.changedSeconds == second.changedSeconds &&
+         first.changedFraction == second.changedFraction;
+}
 
 enum class PathKind {
   regularFile,

@@ -93,11 +93,22 @@ bool findNameIgnoringCase(const char* folder, const char* name, char* found, std
   return matches == 1;
 }
 
-bool regularFileSize(std::FILE* file, std::uint64_t* size) {
+bool regularFileVersion(std::FILE* file, FileVersion* version) {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
     return false;
   }
-  *size = static_cast<std::uint64_t>(status.st_size);
+  version->size = static_cast<std::uint64_t>(status.st_size);
+#ifdef __APPLE__
+  const struct timespec& modified = status.st_mtimespec;
+  const struct timespec& changed = status.st_ctimespec;
+#else
+  const struct timespec& modified = status.st_mtim;
+  const struct timespec& changed = status.st_ctim;
+#endif
+  version->modifiedSeconds = static_cast<std::int64_t>(modified.tv_sec);
+  version->modifiedFraction = static_cast<std::int64_t>(modified.tv_nsec);
+  version->changedSeconds = static_cast<std::int64_t>(changed.tv_sec);
+  version->changedFraction = static_cast<std::int64_t>(changed.tv_nsec);
   return true;
 }

@@ -1,0 +1,224 @@
+// The output file on Windows: paths in the ANSI code page, converted to
+// UTF-16 once, and the file found there resolved to its final path, which
+// is what the run replaces.
+
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+
+#include "platform/interrupts.h"
+#include "platform/output_file.h"
+
+namespace {
+
+constexpr int kWideCapacity = 32768;
+// The longest name NTFS takes, in UTF-16 units.
+constexpr std::size_t kNameMax = 255;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool isSeparator(wchar_t character) { return character == L'\\' || character == L'/'; }
+
+// Where the last part of `path` begins: after its last separator, or after
+// a drive ("D:name").
+std::size_t lastPartStart(const wchar_t* path) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; path[at] != L'\0'; ++at) {
+    if (isSeparator(path[at]) || (at == 1 && path[at] == L':')) start = at + 1;
+  }
+  return start;
+}
+
+// `path`, a file's final path, with its last part in the ANSI code page in
+// `name`; characters outside the code page become "?", never a look-alike.
+bool storedName(const wchar_t* path, char* name, std::size_t capacity) {
+  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path + lastPartStart(path), -1, name,
+                             static_cast<int>(capacity), nullptr, nullptr) > 0;
+}
+
+// The temporary file's path beside `target`, numbered `attempt`: the
+// output's own name in it when that fits a name, so that a file left by a
+// killed run says what it is.
+bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
+  const std::size_t folder = lastPartStart(target);
+  const wchar_t* name = target + folder;
+  const unsigned long process = GetCurrentProcessId();
+  wchar_t decoration[64];
+  if (attempt > 0) {
+    std::swprintf(decoration, 64, L".tavik2csv-%lu-%d.tmp", process, attempt);
+  } else {
+    std::swprintf(decoration, 64, L".tavik2csv-%lu.tmp", process);
+  }
+  const std::size_t nameLength = std::wcslen(name);
+  const std::size_t decorationLength = std::wcslen(decoration);
+  const bool named = 1 + nameLength + decorationLength <= kNameMax;
+  const std::size_t length = folder + 1 + (named ? nameLength : 0) + decorationLength;
+  if (length >= static_cast<std::size_t>(kWideCapacity)) return false;
+  std::wmemcpy(out, target, folder);
+  out[folder] = L'.';
+  std::size_t at = folder + 1;
+  if (named) {
+    std::wmemcpy(out + at, name, nameLength);
+    at += nameLength;
+  }
+  std::wmemcpy(out + at, decoration, decorationLength + 1);
+  // ".tavik2csv-..." begins with a dot of its own.
+  if (!named) std::wmemmove(out + folder, out + folder + 1, decorationLength + 1);
+  return true;
+}
+
+// Fills `place` from the file open in `file`, found at `path`.
+void describe(HANDLE file, const char* path, OutputPlace* place) {
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  if (known) {
+    place->identity.volume = information.dwVolumeSerialNumber;
+    place->identity.index =
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    // A device such as NUL, or a pipe: written straight, under its own name.
+    const char* last = lastPathPart(path, kNativePaths);
+    const std::size_t length = std::strlen(last);
+    if (length >= sizeof place->name) return;
+    std::memcpy(place->name, last, length + 1);
+    place->kind = OutputKind::stream;
+    return;
+  }
+  if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return;
+  }
+  // The file's own path at the end of whatever links lead to it, its name
+  // as stored, in its own letter case and never a short 8.3 name.
+  const DWORD length = GetFinalPathNameByHandleW(file, place->target, kWideCapacity, 0);
+  if (length == 0 || length >= static_cast<DWORD>(kWideCapacity) ||
+      !storedName(place->target, place->name, sizeof place->name)) {
+    place->name[0] = '\0';
+    return;
+  }
+  // Replacing needs the file free to be deleted: a file another program
+  // holds open without sharing that (a spreadsheet showing it) is refused
+  // now, not after the conversion.
+  const HANDLE replaceable =
+      CreateFileW(place->target, DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (replaceable == INVALID_HANDLE_VALUE) return;
+  CloseHandle(replaceable);
+  place->kind = OutputKind::regular;
+}
+
+}  // namespace
+
+void findOutputPlace(const char* path, OutputPlace* place) {
+  place->kind = OutputKind::unusable;
+  place->identity = {0, 0};
+  place->name[0] = '\0';
+  place->target[0] = L'\0';
+  place->temporary[0] = L'\0';
+  if (path[0] == '\0' || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, place->target,
+                                             kWideCapacity) <= 0) {
+    return;
+  }
+  // No access asked for: the file's information alone, whoever holds it
+  // open. Backup semantics admit a folder too.
+  const HANDLE file = CreateFileW(place->target, 0, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    describe(file, path, place);
+    CloseHandle(file);
+    return;
+  }
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return;
+  // Nothing there yet: the name it gets, as Windows would store it.
+  const char* last = lastPathPart(path, kNativePaths);
+  const std::size_t length = std::strlen(last);
+  if (length >= sizeof place->name) return;
+  std::memcpy(place->name, last, length + 1);
+  place->kind = OutputKind::fresh;
+}
+
+void releaseOutputPlace(OutputPlace*) {}
+
+bool openOutputFile(OutputPlace* place, OutputFile* file) {
+  file->handle = INVALID_HANDLE_VALUE;
+  file->temporary = false;
+  if (place->kind == OutputKind::stream) {
+    const HANDLE stream =
+        CreateFileW(place->target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (stream == INVALID_HANDLE_VALUE) return false;
+    // Written in place, so never a file on disk, which this would
+    // overwrite from its start.
+    if (GetFileType(stream) == FILE_TYPE_DISK) {
+      CloseHandle(stream);
+      return false;
+    }
+    file->handle = stream;
+    return true;
+  }
+  if (place->kind != OutputKind::fresh && place->kind != OutputKind::regular) return false;
+  // A name left by another run with this process number is skipped.
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!temporaryPath(place->target, attempt, place->temporary)) return false;
+    holdInterrupts();
+    // Shared for deletion, so that an interruption can remove it while it
+    // is open.
+    const HANDLE created =
+        CreateFileW(place->temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (created != INVALID_HANDLE_VALUE) watchTemporaryFile(place->temporary);
+    releaseInterrupts();
+    if (created != INVALID_HANDLE_VALUE) {
+      file->handle = created;
+      file->temporary = true;
+      return true;
+    }
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const DWORD chunk = length > 0x40000000u ? 0x40000000u : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (WriteFile(file->handle, bytes, chunk, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
+    bytes += written;
+    length -= written;
+  }
+  return true;
+}
+
+bool restartOutputFile(OutputFile* file) {
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  return file->temporary && SetFilePointerEx(file->handle, start, nullptr, FILE_BEGIN) != 0 &&
+         SetEndOfFile(file->handle) != 0;
+}
+
+bool finishOutputFile(OutputPlace* place, OutputFile* file) {
+  const bool closed = CloseHandle(file->handle) != 0;
+  file->handle = INVALID_HANDLE_VALUE;
+  if (!file->temporary) return closed;
+  holdInterrupts();
+  const bool renamed = closed && !temporaryFileRemoved() &&
+                       MoveFileExW(place->temporary, place->target, MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!renamed) DeleteFileW(place->temporary);
+  stopWatchingTemporaryFile();
+  releaseInterrupts();
+  return renamed;
+}
+
+void abandonOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
+  file->handle = INVALID_HANDLE_VALUE;
+  if (!file->temporary) return;
+  holdInterrupts();
+  DeleteFileW(place->temporary);
+  stopWatchingTemporaryFile();
+  releaseInterrupts();
+}
