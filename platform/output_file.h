@@ -16,8 +16,10 @@
 #define TAVIK2CSV_PLATFORM_OUTPUT_FILE_H_
 
 #include <cstddef>
+#include <cstdio>
 
 #include "platform/files.h"
+#include "platform/native_text.h"
 
 enum class OutputKind {
   fresh,     // nothing there yet: a new file appears
@@ -34,12 +36,14 @@ struct OutputPlace {
   FileIdentity identity;
   // The name the output's file has, or gets, in its folder: on POSIX the
   // last part of the path that the links lead to; on Windows the name as
-  // stored (see writtenFileName in files.h).
-  char name[kPathCapacity];
+  // stored (see writtenFileName in files.h). Empty for standard output.
+  NativeChar name[kPathCapacity];
+  // A stream's path, opened as the system resolves it.
+  const NativeChar* streamPath;
 #ifdef _WIN32
   // The path that is written or replaced, and the temporary file's.
-  wchar_t target[32768];
-  wchar_t temporary[32768];
+  wchar_t target[kPathCapacity];
+  wchar_t temporary[kPathCapacity];
 #else
   int folder;  // the open folder of `name`, or -1
   char temporary[256];
@@ -52,7 +56,8 @@ struct OutputPlace {
 
 // The file being written.
 struct OutputFile {
-  bool temporary;  // renamed over the output by finishOutputFile
+  bool temporary;      // renamed over the output by finishOutputFile
+  std::FILE* stream;   // standard output, written through the C library
 #ifdef _WIN32
   void* handle;
 #else
@@ -62,7 +67,11 @@ struct OutputFile {
 
 // Looks at where writing `path` goes and fills `place`; its kind says what
 // was found. Release it with releaseOutputPlace.
-void findOutputPlace(const char* path, OutputPlace* place);
+void findOutputPlace(const NativeChar* path, OutputPlace* place);
+
+// Sets `file` to write straight to `stream` (standard output, for "-o:-"),
+// which stays open, and `place` to a stream of no name.
+void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file);
 
 // Closes what findOutputPlace holds open.
 void releaseOutputPlace(OutputPlace* place);

@@ -36,7 +36,7 @@ bool copyText(const char* text, std::size_t length, char* destination, std::size
 // Opens the folder part of `path` (the current folder when there is none)
 // and points `name` at its last part.
 int openFolderOf(char* path, const char** name) {
-  char* last = const_cast<char*>(lastPathPart(path, kPosixPaths));
+  char* last = const_cast<char*>(lastPathPart(path, PathSyntax::posix));
   *name = last;
   if (last == path) return open(".", kFolderFlags);
   // The folder's path ends with its separator: cut it just after.
@@ -53,10 +53,9 @@ bool describe(int folder, const char* name, const struct stat& status, OutputPla
   if (S_ISLNK(status.st_mode)) return false;
   place->identity.volume = static_cast<std::uint64_t>(status.st_dev);
   place->identity.index = static_cast<std::uint64_t>(status.st_ino);
-  if (S_ISDIR(status.st_mode)) {
+  // A device or pipe found only now appeared since the look above: refused.
+  if (!S_ISREG(status.st_mode)) {
     place->kind = OutputKind::unusable;
-  } else if (!S_ISREG(status.st_mode)) {
-    place->kind = OutputKind::stream;
   } else {
     // Replacing takes only the folder's permission; writing the file took
     // the file's own, and a file the user may not write stays refused.
@@ -151,12 +150,25 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   place->kind = OutputKind::unusable;
   place->identity = {0, 0};
   place->name[0] = '\0';
+  place->streamPath = nullptr;
   place->folder = -1;
   place->temporary[0] = '\0';
   place->permissions = 0;
   place->owner = -1;
   place->group = -1;
   if (path[0] == '\0' || !copyText(path, std::strlen(path), current, sizeof current)) return;
+  // A device, a pipe or a terminal, as the system resolves the path
+  // (/dev/stdout leads through links that name no file).
+  struct stat followed;
+  if (stat(path, &followed) == 0 && !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode)) {
+    const char* last = lastPathPart(path, PathSyntax::posix);
+    if (!copyText(last, std::strlen(last), place->name, sizeof place->name)) return;
+    place->identity.volume = static_cast<std::uint64_t>(followed.st_dev);
+    place->identity.index = static_cast<std::uint64_t>(followed.st_ino);
+    place->streamPath = path;
+    place->kind = OutputKind::stream;
+    return;
+  }
   for (int links = 0; links <= kMostLinks; ++links) {
     const char* name = nullptr;
     const int folder = openFolderOf(current, &name);
@@ -190,6 +202,18 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   place->name[0] = '\0';
 }
 
+void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
+  place->kind = OutputKind::stream;
+  place->name[0] = '\0';
+  place->streamPath = nullptr;
+  place->folder = -1;
+  // The output's buffer is the only one the bytes pass through.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  file->stream = stream;
+  file->descriptor = -1;
+  file->temporary = false;
+}
+
 void releaseOutputPlace(OutputPlace* place) {
   if (place->folder >= 0) close(place->folder);
   place->folder = -1;
@@ -197,6 +221,7 @@ void releaseOutputPlace(OutputPlace* place) {
 
 bool openOutputFile(OutputPlace* place, OutputFile* file) {
   file->descriptor = -1;
+  file->stream = nullptr;
   file->temporary = false;
   ignoreWriteSignals();
   if (place->kind == OutputKind::fresh || place->kind == OutputKind::regular) {
@@ -205,8 +230,7 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
   if (place->kind != OutputKind::stream) return false;
   // Written in place, so it must still be the very file looked at: never a
   // regular file, which this would overwrite from its start.
-  const int descriptor =
-      openat(place->folder, place->name, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
+  const int descriptor = open(place->streamPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (descriptor < 0) return false;
   struct stat status;
   if (fstat(descriptor, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode) ||
@@ -220,6 +244,7 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
 }
 
 bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
+  if (file->stream != nullptr) return std::fwrite(bytes, 1, length, file->stream) == length;
   while (length > 0) {
     const ssize_t written = write(file->descriptor, bytes, length);
     if (written < 0 && errno == EINTR) continue;
@@ -236,6 +261,7 @@ bool restartOutputFile(OutputFile* file) {
 }
 
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr) return std::fflush(file->stream) == 0 && !std::ferror(file->stream);
   const bool closed = close(file->descriptor) == 0;
   file->descriptor = -1;
   if (!file->temporary) return closed;
@@ -248,6 +274,7 @@ bool finishOutputFile(OutputPlace* place, OutputFile* file) {
 }
 
 void abandonOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr) return;
   if (file->descriptor >= 0) close(file->descriptor);
   file->descriptor = -1;
   if (file->temporary) removeTemporary(place);

@@ -1,10 +1,9 @@
-// The output file on Windows: paths in the ANSI code page, converted to
-// UTF-16 once, and the file found there resolved to its final path, which
-// is what the run replaces.
+// The output file on Windows: the file found at the path resolved to its
+// final path, which is what the run replaces.
 
 #include <windows.h>
 
-#include <cstring>
+#include <cstdio>
 #include <cwchar>
 
 #include "platform/interrupts.h"
@@ -27,13 +26,6 @@ std::size_t lastPartStart(const wchar_t* path) {
     if (isSeparator(path[at]) || (at == 1 && path[at] == L':')) start = at + 1;
   }
   return start;
-}
-
-// `path`, a file's final path, with its last part in the ANSI code page in
-// `name`; characters outside the code page become "?", never a look-alike.
-bool storedName(const wchar_t* path, char* name, std::size_t capacity) {
-  return WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, path + lastPartStart(path), -1, name,
-                             static_cast<int>(capacity), nullptr, nullptr) > 0;
 }
 
 // The temporary file's path beside `target`, numbered `attempt`: the
@@ -68,7 +60,7 @@ bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
 }
 
 // Fills `place` from the file open in `file`, found at `path`.
-void describe(HANDLE file, const char* path, OutputPlace* place) {
+void describe(HANDLE file, const wchar_t* path, OutputPlace* place) {
   BY_HANDLE_FILE_INFORMATION information;
   const bool known = GetFileInformationByHandle(file, &information) != 0;
   if (known) {
@@ -77,11 +69,8 @@ void describe(HANDLE file, const char* path, OutputPlace* place) {
         (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   }
   if (GetFileType(file) != FILE_TYPE_DISK) {
-    // A device such as NUL, or a pipe: written straight, under its own name.
-    const char* last = lastPathPart(path, kNativePaths);
-    const std::size_t length = std::strlen(last);
-    if (length >= sizeof place->name) return;
-    std::memcpy(place->name, last, length + 1);
+    // A device such as NUL, or a pipe: written straight.
+    place->streamPath = path;
     place->kind = OutputKind::stream;
     return;
   }
@@ -89,14 +78,10 @@ void describe(HANDLE file, const char* path, OutputPlace* place) {
       (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return;
   }
-  // The file's own path at the end of whatever links lead to it, its name
-  // as stored, in its own letter case and never a short 8.3 name.
+  // The file's own path at the end of whatever links lead to it, which the
+  // rename replaces.
   const DWORD length = GetFinalPathNameByHandleW(file, place->target, kWideCapacity, 0);
-  if (length == 0 || length >= static_cast<DWORD>(kWideCapacity) ||
-      !storedName(place->target, place->name, sizeof place->name)) {
-    place->name[0] = '\0';
-    return;
-  }
+  if (length == 0 || length >= static_cast<DWORD>(kWideCapacity)) return;
   // Replacing needs the file free to be deleted: a file another program
   // holds open without sharing that (a spreadsheet showing it) is refused
   // now, not after the conversion.
@@ -109,32 +94,53 @@ void describe(HANDLE file, const char* path, OutputPlace* place) {
 
 }  // namespace
 
-void findOutputPlace(const char* path, OutputPlace* place) {
+void findOutputPlace(const wchar_t* path, OutputPlace* place) {
   place->kind = OutputKind::unusable;
   place->identity = {0, 0};
-  place->name[0] = '\0';
+  place->name[0] = L'\0';
+  place->streamPath = nullptr;
   place->target[0] = L'\0';
   place->temporary[0] = L'\0';
-  if (path[0] == '\0' || MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, path, -1, place->target,
-                                             kWideCapacity) <= 0) {
+  const std::size_t length = std::wcslen(path);
+  // The name as Windows stores it, which the guard judges.
+  if (length == 0 || length >= kPathCapacity || !writtenFileName(path, place->name, kPathCapacity)) {
+    place->name[0] = L'\0';
     return;
   }
+  std::wmemcpy(place->target, path, length + 1);
   // No access asked for: the file's information alone, whoever holds it
   // open. Backup semantics admit a folder too.
-  const HANDLE file = CreateFileW(place->target, 0, kShareAll, nullptr, OPEN_EXISTING,
+  const HANDLE file = CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     describe(file, path, place);
     CloseHandle(file);
     return;
   }
-  if (GetLastError() != ERROR_FILE_NOT_FOUND) return;
-  // Nothing there yet: the name it gets, as Windows would store it.
-  const char* last = lastPathPart(path, kNativePaths);
-  const std::size_t length = std::strlen(last);
-  if (length >= sizeof place->name) return;
-  std::memcpy(place->name, last, length + 1);
-  place->kind = OutputKind::fresh;
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+    place->kind = OutputKind::fresh;
+    return;
+  }
+  // A device that opens only with an access asked for, as CON does.
+  const HANDLE device = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return;
+  if (GetFileType(device) != FILE_TYPE_DISK) {
+    place->streamPath = path;
+    place->kind = OutputKind::stream;
+  }
+  CloseHandle(device);
+}
+
+void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
+  place->kind = OutputKind::stream;
+  place->name[0] = L'\0';
+  place->streamPath = nullptr;
+  // The output's buffer is the only one the bytes pass through.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  file->stream = stream;
+  file->handle = INVALID_HANDLE_VALUE;
+  file->temporary = false;
 }
 
 void releaseOutputPlace(OutputPlace*) {}
@@ -181,6 +187,7 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
 }
 
 bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
+  if (file->stream != nullptr) return std::fwrite(bytes, 1, length, file->stream) == length;
   while (length > 0) {
     const DWORD chunk = length > 0x40000000u ? 0x40000000u : static_cast<DWORD>(length);
     DWORD written = 0;
@@ -201,6 +208,7 @@ bool restartOutputFile(OutputFile* file) {
 }
 
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr) return std::fflush(file->stream) == 0 && !std::ferror(file->stream);
   const bool closed = CloseHandle(file->handle) != 0;
   file->handle = INVALID_HANDLE_VALUE;
   if (!file->temporary) return closed;
@@ -214,6 +222,7 @@ bool finishOutputFile(OutputPlace* place, OutputFile* file) {
 }
 
 void abandonOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr) return;
   if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
   file->handle = INVALID_HANDLE_VALUE;
   if (!file->temporary) return;
