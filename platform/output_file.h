@@ -56,8 +56,8 @@ struct OutputPlace {
 
 // The file being written.
 struct OutputFile {
-  bool temporary;      // renamed over the output by finishOutputFile
-  std::FILE* stream;   // standard output, written through the C library
+  bool temporary;     // renamed over the output by finishOutputFile
+  std::FILE* stream;  // standard output, written through the C library
 #ifdef _WIN32
   void* handle;
 #else

@@ -33,29 +33,22 @@ std::size_t lastPartStart(const wchar_t* path) {
 // killed run says what it is.
 bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
   const std::size_t folder = lastPartStart(target);
-  const wchar_t* name = target + folder;
   const unsigned long process = GetCurrentProcessId();
-  wchar_t decoration[64];
-  if (attempt > 0) {
-    std::swprintf(decoration, 64, L".tavik2csv-%lu-%d.tmp", process, attempt);
-  } else {
-    std::swprintf(decoration, 64, L".tavik2csv-%lu.tmp", process);
+  wchar_t number[16] = L"";
+  if (attempt > 0) std::swprintf(number, 16, L"-%d", attempt);
+  // A name too long to fit leaves the buffer short of room: then the
+  // plain form.
+  wchar_t part[kNameMax + 1];
+  int length = std::swprintf(part, kNameMax + 1, L".%ls.tavik2csv-%lu%ls.tmp", target + folder,
+                             process, number);
+  if (length < 0)
+    length = std::swprintf(part, kNameMax + 1, L".tavik2csv-%lu%ls.tmp", process, number);
+  if (length < 0 ||
+      folder + static_cast<std::size_t>(length) >= static_cast<std::size_t>(kWideCapacity)) {
+    return false;
   }
-  const std::size_t nameLength = std::wcslen(name);
-  const std::size_t decorationLength = std::wcslen(decoration);
-  const bool named = 1 + nameLength + decorationLength <= kNameMax;
-  const std::size_t length = folder + 1 + (named ? nameLength : 0) + decorationLength;
-  if (length >= static_cast<std::size_t>(kWideCapacity)) return false;
   std::wmemcpy(out, target, folder);
-  out[folder] = L'.';
-  std::size_t at = folder + 1;
-  if (named) {
-    std::wmemcpy(out + at, name, nameLength);
-    at += nameLength;
-  }
-  std::wmemcpy(out + at, decoration, decorationLength + 1);
-  // ".tavik2csv-..." begins with a dot of its own.
-  if (!named) std::wmemmove(out + folder, out + folder + 1, decorationLength + 1);
+  std::wmemcpy(out + folder, part, static_cast<std::size_t>(length) + 1);
   return true;
 }
 
@@ -103,15 +96,16 @@ void findOutputPlace(const wchar_t* path, OutputPlace* place) {
   place->temporary[0] = L'\0';
   const std::size_t length = std::wcslen(path);
   // The name as Windows stores it, which the guard judges.
-  if (length == 0 || length >= kPathCapacity || !writtenFileName(path, place->name, kPathCapacity)) {
+  if (length == 0 || length >= kPathCapacity ||
+      !writtenFileName(path, place->name, kPathCapacity)) {
     place->name[0] = L'\0';
     return;
   }
   std::wmemcpy(place->target, path, length + 1);
   // No access asked for: the file's information alone, whoever holds it
   // open. Backup semantics admit a folder too.
-  const HANDLE file = CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const HANDLE file =
+      CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
     describe(file, path, place);
     CloseHandle(file);
