@@ -339,14 +339,19 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
 }
 
 // Runs the conversion in a child process whose run is ended by `signal`
-// at its second write; returns how the child ended.
-int interruptedRun(const std::vector<std::string>& arguments, int signal, bool ignored) {
+// at its second write; returns how the child ended. A run that ends of
+// itself leaves its status in `statusFile`: a memory checker may end the
+// child with a status of its own.
+int interruptedRun(const std::vector<std::string>& arguments, int signal, bool ignored,
+                   const std::string& statusFile) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
     if (ignored) ::signal(signal, SIG_IGN);
     setTestSeamHook(atPoint(TestSeam::write, 2, [signal] { kill(getpid(), signal); }));
-    _exit(runInProcess(arguments).status == 0 ? 0 : 1);
+    const int status = runInProcess(arguments).status;
+    writeFileBytes(statusFile, std::to_string(status));
+    _exit(0);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -355,23 +360,25 @@ int interruptedRun(const std::vector<std::string>& arguments, int signal, bool i
 
 TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
   const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+  const std::string statusFile = folder_.file("status");
   for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
     write("out.csv", kEarlier);
-    const int status = interruptedRun(arguments, signal, false);
+    const int status = interruptedRun(arguments, signal, false, statusFile);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
     EXPECT_EQ(csv(), kEarlier) << signal;
     expectIntact();
     // A new output: nothing at all.
     std::filesystem::remove(csvPath());
-    interruptedRun(arguments, signal, false);
+    interruptedRun(arguments, signal, false, statusFile);
     EXPECT_FALSE(std::filesystem::exists(csvPath())) << signal;
     expectIntact();
   }
 
   // A signal ignored from the start (nohup) stays ignored.
   write("out.csv", kEarlier);
-  const int ignored = interruptedRun(arguments, SIGHUP, true);
-  EXPECT_TRUE(WIFEXITED(ignored) && WEXITSTATUS(ignored) == 0);
+  const int ignored = interruptedRun(arguments, SIGHUP, true, statusFile);
+  EXPECT_TRUE(WIFEXITED(ignored));
+  EXPECT_EQ(readFileBytes(statusFile), "0");
   EXPECT_TRUE(csv() == whole_);
   expectIntact();
 
