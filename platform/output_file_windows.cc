@@ -41,8 +41,9 @@ bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
   wchar_t part[kNameMax + 1];
   int length = std::swprintf(part, kNameMax + 1, L".%ls.tavik2csv-%lu%ls.tmp", target + folder,
                              process, number);
-  if (length < 0)
+  if (length < 0) {
     length = std::swprintf(part, kNameMax + 1, L".tavik2csv-%lu%ls.tmp", process, number);
+  }
   if (length < 0 ||
       folder + static_cast<std::size_t>(length) >= static_cast<std::size_t>(kWideCapacity)) {
     return false;
