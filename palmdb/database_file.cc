@@ -50,10 +50,18 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   if (path == nullptr || pathKind(path) != PathKind::regularFile) return false;
   std::FILE* file = openNativeFile(path, false);
   if (file == nullptr) return false;
+  // The version is taken while no program holds the file open for
+  // writing, so that no write can be under way when it is: a program
+  // still writing it is waited for, a little.
+  constexpr int kWriterWaits = 50;
   FileVersion version;
-  if (!regularFileVersion(file, &version)) {
-    std::fclose(file);
-    return false;
+  for (int wait = 0;; ++wait) {
+    if (!regularFileVersion(file, &version)) {
+      std::fclose(file);
+      return false;
+    }
+    if (noWriterHoldsFile(file) || wait == kWriterWaits) break;
+    pauseBriefly();
   }
   // The window is the buffer; a second one inside the stream would only
   // copy every byte once more.

@@ -44,6 +44,17 @@ struct FileVersion {
 // opened, whatever its path means by now.
 bool regularFileVersion(std::FILE* file, FileVersion* version);
 
+// Whether no program has `file`, open for reading, open for writing right
+// now, where the system can tell (Linux, through a read lease taken and
+// given back at once); true where it cannot. A write under way sets the
+// file's times when it starts, so a version taken while one is under way
+// would match the version after it: only a file no one holds open for
+// writing is sure to have none under way.
+bool noWriterHoldsFile(std::FILE* file);
+
+// Waits about a millisecond.
+void pauseBriefly();
+
 // Whether two versions of one file are the same.
 inline bool sameFileVersion(const FileVersion& first, const FileVersion& second) {
   return first.size == second.size && first.modifiedSeconds == second.modifiedSeconds &&

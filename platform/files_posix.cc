@@ -3,7 +3,10 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -111,4 +114,35 @@ bool regularFileVersion(std::FILE* file, FileVersion* version) {
   version->changedSeconds = static_cast<std::int64_t>(changed.tv_sec);
   version->changedFraction = static_cast<std::int64_t>(changed.tv_nsec);
   return true;
+}
+
+bool noWriterHoldsFile(std::FILE* file) {
+#ifdef F_SETLEASE
+  // A program that opens the file for writing while the lease is held
+  // makes the system signal its holder: that signal ends nothing here.
+  static bool signalIgnored = false;
+  if (!signalIgnored) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGIO, &ignore, nullptr);
+    signalIgnored = true;
+  }
+  const int descriptor = fileno(file);
+  if (fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(descriptor, F_SETLEASE, F_UNLCK);
+    return true;
+  }
+  // EAGAIN: someone holds it open for writing. Anything else (a file of
+  // another user's, a file system without leases): the system cannot say.
+  return errno != EAGAIN;
+#else
+  static_cast<void>(file);
+  return true;
+#endif
+}
+
+void pauseBriefly() {
+  const struct timespec millisecond = {0, 1000000};
+  nanosleep(&millisecond, nullptr);
 }

@@ -147,3 +147,9 @@ bool writtenFileName(const wchar_t* path, wchar_t* name, std::size_t capacity) {
 }
 
 bool findNameIgnoringCase(const wchar_t*, const wchar_t*, wchar_t*, std::size_t) { return false; }
+
+// Windows refuses a write only to a program that shares the file so; the
+// version check is what tells a change here.
+bool noWriterHoldsFile(std::FILE*) { return true; }
+
+void pauseBriefly() { Sleep(1); }
