@@ -581,6 +581,21 @@ TEST_F(DatabaseGuardTest, WindowsCommandLinesAsTyped) {
   EXPECT_EQ(snapshot(folder_.path()), before);
 }
 
+TEST(EndToEndTest, StandardOutputWhoseReaderStopsIsAFailedWrite) {
+  if (underWine()) GTEST_SKIP() << "the shell's pipe between Linux programs";
+  ScratchFolder folder;
+  ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--largest", folder.path()}).exitStatus,
+            0);
+  // head takes a little of the 650 KB and goes away: the program reports
+  // the failed write, where SIGPIPE would have ended it without a word.
+  const Outcome outcome = runIn(
+      folder, "{ { " + programUnderTest() + " -o:- 2> errors; echo $? > status; } | head -c 100; }",
+      {});
+  EXPECT_EQ(outcome.console.size(), 100u);
+  EXPECT_EQ(readFileBytes(folder.file("status")), "255\n");
+  EXPECT_EQ(readFileBytes(folder.file("errors")), sjis("Tavik.csv ファイルに書き込めません。"));
+}
+
 TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
   // Wine's own files would meet the limit too.
   if (underWine()) GTEST_SKIP() << "a file size limit of its own";

@@ -70,7 +70,8 @@ struct OutputFile {
 void findOutputPlace(const NativeChar* path, OutputPlace* place);
 
 // Sets `file` to write straight to `stream` (standard output, for "-o:-"),
-// which stays open, and `place` to a stream of no name.
+// which stays open, and `place` to a stream of no name. Makes SIGXFSZ and
+// SIGPIPE plain write failures too, as openOutputFile does.
 void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file);
 
 // Closes what findOutputPlace holds open.

@@ -207,6 +207,7 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   place->name[0] = '\0';
   place->streamPath = nullptr;
   place->folder = -1;
+  ignoreWriteSignals();
   // The output's buffer is the only one the bytes pass through.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   file->stream = stream;

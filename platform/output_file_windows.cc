@@ -131,6 +131,7 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   place->kind = OutputKind::stream;
   place->name[0] = L'\0';
   place->streamPath = nullptr;
+  ignoreWriteSignals();
   // The output's buffer is the only one the bytes pass through.
   std::setvbuf(stream, nullptr, _IONBF, 0);
   file->stream = stream;
