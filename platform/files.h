@@ -96,15 +96,17 @@ FileLookup identifyFile(const NativeChar* path, FileIdentity* identity);
 // that the system tells.
 bool identifyStream(std::FILE* stream, FileIdentity* identity);
 
+#ifdef _WIN32
 // The last part of the path of the file that writing to `path` creates or
-// replaces, copied into `name` of `capacity` characters: on POSIX the last
-// part of the path that the symbolic links `path` ends in lead to; on
-// Windows the name of the file as Windows stores it (an existing one's own
-// name at the end of its links, else the last part of the full path
-// GetFullPathNameW makes, without "\." or trailing dots and blanks);
-// whether or not the file exists. Returns false when that cannot be told:
-// a loop of links, or a path longer than the system takes.
+// replaces, copied into `name` of `capacity` characters: the name of the
+// file as Windows stores it (an existing one's own name at the end of its
+// links, else the last part of the full path GetFullPathNameW makes,
+// without "\." or trailing dots and blanks); whether or not the file
+// exists. Returns false when that cannot be told: a path longer than the
+// system takes. (On POSIX, findOutputPlace in output_file.h follows the
+// links itself, inside the folders it holds open.)
 bool writtenFileName(const NativeChar* path, NativeChar* name, std::size_t capacity);
+#endif
 
 // The name of the one entry in `folder` ("" for the current one) whose name
 // is `name` but for the letter case of A-Z, copied into `found` of

@@ -56,32 +56,6 @@ bool identifyStream(std::FILE* stream, FileIdentity* identity) {
   return true;
 }
 
-bool writtenFileName(const char* path, char* name, std::size_t capacity) {
-  // The system follows at most this many links in a row (Linux's limit).
-  constexpr int kMostLinks = 40;
-  static char current[kPathCapacity];
-  static char target[kPathCapacity];
-  if (!copyText(path, std::strlen(path), current, sizeof current)) return false;
-  for (int links = 0; links <= kMostLinks; ++links) {
-    struct stat status;
-    if (lstat(current, &status) != 0 || !S_ISLNK(status.st_mode)) {
-      const char* last = lastPathPart(current, PathSyntax::posix);
-      return copyText(last, std::strlen(last), name, capacity);
-    }
-    const ssize_t length = readlink(current, target, sizeof target);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) return false;
-    target[length] = '\0';
-    // A relative target starts from the link's own folder.
-    const std::size_t folderLength =
-        target[0] == '/'
-            ? 0
-            : static_cast<std::size_t>(lastPathPart(current, PathSyntax::posix) - current);
-    if (static_cast<std::size_t>(length) >= sizeof current - folderLength) return false;
-    std::memcpy(current + folderLength, target, static_cast<std::size_t>(length) + 1);
-  }
-  return false;
-}
-
 bool findNameIgnoringCase(const char* folder, const char* name, char* found, std::size_t capacity) {
   DIR* entries = opendir(folder[0] == '\0' ? "." : folder);
   if (entries == nullptr) return false;
