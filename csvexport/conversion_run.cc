@@ -5,12 +5,14 @@
 #include "csvexport/csv_output.h"
 #include "csvexport/database_names.h"
 #include "csvexport/output_guard.h"
+#include "csvexport/test_seam.h"
 #include "csvexport/trip_record.h"
 #include "csvexport/trip_row.h"
 #include "csvexport/usage.h"
 #include "palmdb/lookup_list.h"
 #include "palmdb/palm_database_reader.h"
 #include "platform/files.h"
+#include "platform/output_file.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ struct Conversion {
   DatabaseFile database;
   RecordOffsetList tripOffsets;
   TripLayout tripLayouts[kTripRecordCapacity];
+  OutputPlace place;
+  OutputFile file;
   CsvOutput output;
 };
 
@@ -54,24 +58,59 @@ void findDatabases(const NativeChar* folder, DatabasePaths* databases) {
   }
 }
 
-// After a failure the file may end in the middle of a row: it is written
-// again, holding the header line alone.
-void rewriteHeaderOnly(Conversion* run) {
-  // Standard output cannot be written again.
-  if (run->commandLine.outputIsStandardOutput) return;
-  std::FILE* csv = openNativeFile(run->commandLine.outputPath, true);
-  if (csv == nullptr) return;
-  startCsvOutput(&run->output, csv, run->commandLine.format);
-  appendCsvHeader(&run->output);
-  flushCsvOutput(&run->output);
-  std::fclose(csv);
+// The first database whose path the system says nothing about (too long,
+// a loop of links, a folder the user may not enter), or -1. Such a
+// database cannot be opened, and the guard could not tell whether it is
+// the output, so the run ends on it before anything is created.
+int firstUnseenDatabase(const DatabasePaths& databases) {
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    FileIdentity unused;
+    if (databases.paths[i] == nullptr ||
+        identifyFile(databases.paths[i], &unused) == FileLookup::unknown) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// Ends the run's file after a failure with the header line alone: what
+// the buffer holds when no row has been written, else the file written
+// again from its start, as also after a first try that failed. A stream
+// cannot be written again and keeps what it got; a temporary file that
+// cannot is removed, leaving the output as it was.
+void finishWithHeaderOnly(Conversion* run, bool rowsWritten) {
+  bool written = !rowsWritten && flushCsvOutput(&run->output);
+  if (!written && restartOutputFile(&run->file)) {
+    startCsvOutput(&run->output, &run->file, run->commandLine.format);
+    appendCsvHeader(&run->output);
+    written = flushCsvOutput(&run->output);
+  }
+  if (!written && run->file.temporary) {
+    abandonOutputFile(&run->place, &run->file);
+    return;
+  }
+  reachTestSeam(TestSeam::beforeRename, 0);
+  finishOutputFile(&run->place, &run->file);
+}
+
+// Refuses a database that changed while it was read, after its last read.
+DatabaseStatus checkUnchanged(DatabaseFile* database, int index, DatabaseStatus status) {
+  reachTestSeam(TestSeam::databaseRead, index);
+  if (status == DatabaseStatus::ok && !databaseFileUnchanged(database)) {
+    return DatabaseStatus::unreadable;
+  }
+  return status;
 }
 
 DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
   NameColumn* const columns[] = {&run->lists.means, &run->lists.payments, &run->lists.categories};
   for (int i = kMeans; i <= kCategory; ++i) {
-    const DatabaseStatus status =
-        loadLookupList(run->databases.paths[i], &run->database, &columns[i]->list);
+    DatabaseStatus status = DatabaseStatus::cannotOpen;
+    if (openDatabaseFile(run->databases.paths[i], &run->database)) {
+      status = readLookupList(&run->database, &columns[i]->list);
+      status = checkUnchanged(&run->database, i, status);
+      closeDatabaseFile(&run->database);
+    }
     if (status != DatabaseStatus::ok) {
       *failedDatabase = i;
       return status;
@@ -109,14 +148,6 @@ DatabaseStatus writeTrips(Conversion* run) {
   return DatabaseStatus::ok;
 }
 
-// Opens the CSV file the command line names, unless it may take a
-// database's place: standard output for "-o:-".
-std::FILE* openCsvFile(Conversion* run, std::FILE* standardOutput) {
-  if (run->commandLine.outputIsStandardOutput) return standardOutput;
-  if (outputMayReplaceDatabase(run->commandLine.outputPath, run->databases.paths)) return nullptr;
-  return openNativeFile(run->commandLine.outputPath, true);
-}
-
 // Whether `path` names the file open as `stream`.
 bool namesStream(const NativeChar* path, std::FILE* stream) {
   FileIdentity file;
@@ -125,22 +156,36 @@ bool namesStream(const NativeChar* path, std::FILE* stream) {
          file.volume == open.volume && file.index == open.index;
 }
 
-// Closes what openCsvFile opened; standard output is only flushed.
-bool closeCsvFile(Conversion* run, std::FILE* csv) {
-  if (run->commandLine.outputIsStandardOutput) return std::fflush(csv) == 0 && !std::ferror(csv);
-  return std::fclose(csv) == 0;
+// Opens the CSV file the command line names, unless it may take a
+// database's place: standard output for "-o:-", written straight.
+bool openCsvFile(Conversion* run, std::FILE* standardOutput) {
+  if (run->commandLine.outputIsStandardOutput) {
+    useOutputStream(standardOutput, &run->place, &run->file);
+    return true;
+  }
+  findOutputPlace(run->commandLine.outputPath, &run->place);
+  return run->place.kind != OutputKind::unusable &&
+         !outputMayReplaceDatabase(run->place, run->databases.paths) &&
+         openOutputFile(&run->place, &run->file);
 }
 
+// The checks come in a fixed order, so that the same files give the same
+// message run after run: the databases' paths, the output's place and the
+// guard, the output's creation, then each database in load order.
 int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   findDatabases(run->commandLine.inputFolder, &run->databases);
-  std::FILE* csv = openCsvFile(run, standardOutput);
-  if (csv == nullptr) {
+  const int unseen = firstUnseenDatabase(run->databases);
+  if (unseen >= 0) {
+    printDatabaseFailure(console, unseen, DatabaseStatus::cannotOpen);
+    return -1;
+  }
+  if (!openCsvFile(run, standardOutput)) {
+    releaseOutputPlace(&run->place);
     printCannotCreate(console);
     return -1;
   }
-  // The output buffer is the only buffer the bytes pass through.
-  std::setvbuf(csv, nullptr, _IONBF, 0);
-  startCsvOutput(&run->output, csv, run->commandLine.format);
+  reachTestSeam(TestSeam::outputOpened, 0);
+  startCsvOutput(&run->output, &run->file, run->commandLine.format);
   appendCsvHeader(&run->output);
 
   int failedDatabase = kTrip;
@@ -148,23 +193,30 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   if (status == DatabaseStatus::ok) status = checkTrips(run);
   if (status != DatabaseStatus::ok) {
     closeDatabaseFile(&run->database);
-    flushCsvOutput(&run->output);
-    closeCsvFile(run, csv);
+    finishWithHeaderOnly(run, false);
+    releaseOutputPlace(&run->place);
     printDatabaseFailure(console, failedDatabase, status);
     return -1;
   }
 
-  status = writeTrips(run);
+  status = checkUnchanged(&run->database, kTrip, writeTrips(run));
   closeDatabaseFile(&run->database);
-  const bool writeFailed = !flushCsvOutput(&run->output);
-  const bool closeFailed = !closeCsvFile(run, csv);
-  if (status != DatabaseStatus::ok || writeFailed || closeFailed) {
-    rewriteHeaderOnly(run);
+  const bool written = flushCsvOutput(&run->output);
+  if (status != DatabaseStatus::ok || !written) {
+    finishWithHeaderOnly(run, true);
+    releaseOutputPlace(&run->place);
     if (status != DatabaseStatus::ok) {
       printDatabaseFailure(console, kTrip, status);
     } else {
       printCannotWrite(console);
     }
+    return -1;
+  }
+  reachTestSeam(TestSeam::beforeRename, 0);
+  const bool finished = finishOutputFile(&run->place, &run->file);
+  releaseOutputPlace(&run->place);
+  if (!finished) {
+    printCannotWrite(console);
     return -1;
   }
   printSuccess(console);

@@ -1,13 +1,16 @@
 // One conversion: the four databases of the travel-expense application in,
 // one CSV file out, one console message.
 //
-// The run creates the CSV file (emptying one that exists) and writes its
+// The run looks at every database's path, then at the CSV file's place,
+// creates a new file beside it (platform/output_file.h) and writes its
 // header line, loads the three reference lists in the order means of
 // transport ("TavikWay.PDB"), payment methods ("TavikPay.PDB"), categories
 // ("TavikCat.PDB"), reads and checks every trip record of "TavikDB.PDB",
-// then writes one row per trip in record-list order. The first failure
-// ends the run with its message; the CSV file then holds exactly the
-// header line. The CSV file is never created over one of the databases.
+// then writes one row per trip in record-list order, and renames the new
+// file over the CSV file. The first failure ends the run with its message;
+// the CSV file then holds exactly the header line. A database that changed
+// while it was read is refused. The CSV file is never created over one of
+// the databases.
 
 #ifndef TAVIK2CSV_CSVEXPORT_CONVERSION_RUN_H_
 #define TAVIK2CSV_CSVEXPORT_CONVERSION_RUN_H_

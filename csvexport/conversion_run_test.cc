@@ -14,6 +14,7 @@
 #include "testing/palm_database_builder.h"
 #include "testing/scratch_folder.h"
 #include "testing/shift_jis.h"
+#include "testing/temporary_files.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ class ConversionRunTest : public testing::Test {
       result.console.append(buffer, length);
     }
     std::fclose(console);
+    // Whatever the run did, it left no temporary file behind.
+    EXPECT_EQ(temporaryOutputFiles(folder_.path()), std::vector<std::string>{});
     return result;
   }
 
@@ -363,15 +366,17 @@ TEST_F(ConversionRunTest, InputFoldersOfAnyLengthTheSystemTakes) {
   }
   EXPECT_EQ(run({"-i:" + deep}).status, 0);
   EXPECT_EQ(run({"-i:" + deep + "/."}).status, 0);
-  // A folder whose database paths do not fit a path cannot be read from.
+  // A folder whose database paths do not fit a path cannot be read from:
+  // the run says so before it creates anything, whether or not the output
+  // is there already.
   std::string tooLong = deep;
   while (tooLong.size() <= PATH_MAX) tooLong += "/" + std::string(200, 'p');
   std::filesystem::remove(csvPath());
   expectFailure(run({"-i:" + tooLong}), cannotOpen("TavikWay.PDB"));
-  EXPECT_EQ(csv(), kHeaderLine);
-  // When the output exists, the guard cannot tell what those paths name.
-  expectFailure(run({"-i:" + tooLong}), kCannotCreate);
-  EXPECT_EQ(csv(), kHeaderLine);
+  EXPECT_FALSE(std::filesystem::exists(csvPath()));
+  ASSERT_TRUE(writeFileBytes(csvPath(), "earlier"));
+  expectFailure(run({"-i:" + tooLong}), cannotOpen("TavikWay.PDB"));
+  EXPECT_EQ(csv(), "earlier");
 }
 
 TEST_F(ConversionRunTest, AFailedWriteIsNotSuccess) {

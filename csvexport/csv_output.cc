@@ -3,9 +3,15 @@
 #include <charconv>
 #include <cstring>
 
+#include "csvexport/test_seam.h"
 #include "text/cp932.h"
 
 namespace {
+
+bool writeBytes(OutputFile* file, const char* bytes, std::size_t length) {
+  if (reachTestSeam(TestSeam::write, 0)) return false;
+  return writeOutputFile(file, bytes, length);
+}
 
 char* writeDecoded(char* out, const char* bytes, std::size_t length) {
   return out + decodeCp932(reinterpret_cast<const unsigned char*>(bytes), length, out);
@@ -70,7 +76,7 @@ char* writeDecimal(char* out, std::int32_t value) {
   return std::to_chars(out, out + kDecimalCapacity, value).ptr;
 }
 
-void startCsvOutput(CsvOutput* output, std::FILE* file, CsvFormat format) {
+void startCsvOutput(CsvOutput* output, OutputFile* file, CsvFormat format) {
   output->file = file;
   output->format = format;
   output->length = 0;
@@ -80,7 +86,9 @@ void startCsvOutput(CsvOutput* output, std::FILE* file, CsvFormat format) {
 char* beginCsvLine(CsvOutput* output) {
   if (output->length >= kCsvBlockSize) {
     // The first block goes out, and what follows it moves to the front.
-    if (std::fwrite(output->bytes, 1, kCsvBlockSize, output->file) != kCsvBlockSize) {
+    // After a failure nothing more is written: the run ends with the
+    // message, and the file is written again or not at all.
+    if (!output->writeFailed && !writeBytes(output->file, output->bytes, kCsvBlockSize)) {
       output->writeFailed = true;
     }
     output->length -= kCsvBlockSize;
@@ -94,8 +102,8 @@ void endCsvLine(CsvOutput* output, const char* end) {
 }
 
 bool flushCsvOutput(CsvOutput* output) {
-  if (output->length > 0 &&
-      std::fwrite(output->bytes, 1, output->length, output->file) != output->length) {
+  if (output->length > 0 && !output->writeFailed &&
+      !writeBytes(output->file, output->bytes, output->length)) {
     output->writeFailed = true;
   }
   output->length = 0;

@@ -4,16 +4,17 @@
 //
 // Lines are formatted straight into the buffer, which reaches the file in
 // blocks of 64 KiB, whole pages of the file, with room behind for the line
-// that crosses a block's end.
+// that crosses a block's end. (The fuzz build sets a small block through
+// TAVIK2CSV_CSV_BLOCK_SIZE, so that small inputs write many blocks.)
 
 #ifndef TAVIK2CSV_CSVEXPORT_CSV_OUTPUT_H_
 #define TAVIK2CSV_CSVEXPORT_CSV_OUTPUT_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "csvexport/csv_format.h"
+#include "platform/output_file.h"
 
 // The most bytes one text of `length` bytes can take in the file: three for
 // each byte (a byte decoded to U+FFFD; a line feed as CR LF takes two) and
@@ -42,13 +43,19 @@ char* writeField(char* out, const char* text, std::size_t length, CsvFormat form
 // kDecimalCapacity.
 char* writeDecimal(char* out, std::int32_t value);
 
+#ifdef TAVIK2CSV_CSV_BLOCK_SIZE
+constexpr std::size_t kCsvBlockSize = TAVIK2CSV_CSV_BLOCK_SIZE;
+#else
 constexpr std::size_t kCsvBlockSize = 64 * 1024;
+#endif
 // The most bytes one line may take.
 constexpr std::size_t kCsvLineCapacity = 2048;
+// A block's write leaves less than a block behind, and one line fits after.
+static_assert(kCsvBlockSize >= kCsvLineCapacity, "a line must fit in a block");
 
 // The CSV file and the bytes not yet written to it.
 struct CsvOutput {
-  std::FILE* file;
+  OutputFile* file;
   CsvFormat format;
   std::size_t length;
   bool writeFailed;
@@ -56,7 +63,7 @@ struct CsvOutput {
 };
 
 // Starts an empty buffer in front of `file`.
-void startCsvOutput(CsvOutput* output, std::FILE* file, CsvFormat format);
+void startCsvOutput(CsvOutput* output, OutputFile* file, CsvFormat format);
 
 // Where the next line goes, with room for kCsvLineCapacity bytes; first
 // writes out a block when the buffer holds one.

@@ -5,10 +5,7 @@
 
 namespace {
 
-bool isNamedLikeDatabase(const NativeChar* outputPath, bool* known) {
-  static NativeChar name[kPathCapacity];
-  *known = writtenFileName(outputPath, name, kPathCapacity);
-  if (!*known) return false;
+bool isNamedLikeDatabase(const NativeChar* name) {
   const std::size_t length = storedNameLength(name, kNativePaths);
   for (const char* database : kDatabaseFiles) {
     if (equalsIgnoringAsciiCase(name, length, database)) return true;
@@ -22,14 +19,12 @@ bool sameIdentity(const FileIdentity& first, const FileIdentity& second) {
 
 }  // namespace
 
-bool outputMayReplaceDatabase(const NativeChar* outputPath,
+bool outputMayReplaceDatabase(const OutputPlace& place,
                               const NativeChar* const (&databasePaths)[kDatabaseCount]) {
-  bool known = false;
-  if (isNamedLikeDatabase(outputPath, &known) || !known) return true;
-  FileIdentity output;
-  const FileLookup outputLookup = identifyFile(outputPath, &output);
-  if (outputLookup == FileLookup::missing || outputLookup == FileLookup::device) return false;
-  if (outputLookup == FileLookup::unknown) return true;
+  if (place.name[0] == 0 || isNamedLikeDatabase(place.name)) return true;
+  // Nothing there yet, or a device or pipe: no database.
+  if (place.kind == OutputKind::fresh || place.kind == OutputKind::stream) return false;
+  if (place.kind == OutputKind::unusable) return true;
   for (const NativeChar* databasePath : databasePaths) {
     FileIdentity database;
     const FileLookup lookup =
@@ -37,7 +32,7 @@ bool outputMayReplaceDatabase(const NativeChar* outputPath,
     // A database that is not there cannot be written over; one the system
     // says nothing about might be this very file.
     if (lookup == FileLookup::unknown) return true;
-    if (lookup == FileLookup::found && sameIdentity(output, database)) return true;
+    if (lookup == FileLookup::found && sameIdentity(place.identity, database)) return true;
   }
   return false;
 }

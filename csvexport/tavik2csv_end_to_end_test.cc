@@ -17,6 +17,7 @@
 #include "testing/palm_database_builder.h"
 #include "testing/scratch_folder.h"
 #include "testing/shift_jis.h"
+#include "testing/temporary_files.h"
 
 namespace {
 
@@ -580,14 +581,29 @@ TEST_F(DatabaseGuardTest, WindowsCommandLinesAsTyped) {
   EXPECT_EQ(snapshot(folder_.path()), before);
 }
 
+TEST(EndToEndTest, StandardOutputWhoseReaderStopsIsAFailedWrite) {
+  if (underWine()) GTEST_SKIP() << "the shell's pipe between Linux programs";
+  ScratchFolder folder;
+  ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {"--largest", folder.path()}).exitStatus,
+            0);
+  // head takes a little of the 650 KB and goes away: the program reports
+  // the failed write, where SIGPIPE would have ended it without a word.
+  const Outcome outcome = runIn(
+      folder, "{ { " + programUnderTest() + " -o:- 2> errors; echo $? > status; } | head -c 100; }",
+      {});
+  EXPECT_EQ(outcome.console.size(), 100u);
+  EXPECT_EQ(readFileBytes(folder.file("status")), "255\n");
+  EXPECT_EQ(readFileBytes(folder.file("errors")), sjis("Tavik.csv ファイルに書き込めません。"));
+}
+
 TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
   // Wine's own files would meet the limit too.
   if (underWine()) GTEST_SKIP() << "a file size limit of its own";
   ScratchFolder folder;
   writeSmallSet(folder);
   // About 16 KB of rows, over a limit of 8 KiB on every file the program
-  // writes, as on a full disk: the write past it fails, SIGXFSZ ignored,
-  // after part of the rows reached the file.
+  // writes, as on a full disk: the write past it fails, since the program
+  // ignores SIGXFSZ, after part of the rows reached the file.
   TripFields trip;
   trip.departure = std::string(60, 'd');
   trip.arrival = std::string(60, 'a');
@@ -595,7 +611,7 @@ TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
       folder.file("TavikDB.PDB"),
       buildPalmDatabase("TavikDB", std::vector<std::string>(120, tripRecord(trip)))));
   ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), std::string(20000, 'o')));
-  const std::string limited = "trap '' XFSZ; ulimit -f 16; " + programUnderTest();
+  const std::string limited = "ulimit -f 16; " + programUnderTest();
   for (const char* format : {"-f:sjis", "-f:utf8"}) {
     const Outcome outcome = runIn(folder, limited, {format});
     EXPECT_EQ(outcome.exitStatus, 255) << format;
@@ -606,11 +622,36 @@ TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
                        : "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,"
                          "所要時間,備考,往復,清算済\r\n")
         << format;
+    EXPECT_EQ(temporaryOutputFiles(folder.path()), std::vector<std::string>{}) << format;
   }
   // With room enough the same run succeeds.
   const Outcome roomy = runIn(folder, "ulimit -f 1024; " + programUnderTest(), {});
   EXPECT_EQ(roomy.exitStatus, 0);
   EXPECT_GT(readFileBytes(folder.file("Tavik.csv")).size(), 16000u);
+}
+
+TEST(EndToEndTest, TheOutputIsReplacedWholeOrLeftAsItWas) {
+  ScratchFolder folder;
+  writeSmallSet(folder);
+  const std::string csv = folder.file("Tavik.csv");
+  ASSERT_TRUE(writeFileBytes(csv, "the earlier output"));
+  EXPECT_EQ(convertIn(folder).exitStatus, 0);
+  EXPECT_EQ(readFileBytes(csv), kSmallSetCsv);
+  // A refused database: the header line alone.
+  const std::string categories = readFileBytes(folder.file("TavikCat.PDB"));
+  ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"), "short"));
+  EXPECT_EQ(convertIn(folder).exitStatus, 255);
+  EXPECT_EQ(readFileBytes(csv), kHeaderLine);
+  ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"), categories));
+  // A refused output: nothing changed, nothing created.
+  ASSERT_TRUE(writeFileBytes(csv, "the earlier output"));
+  const auto before = snapshot(folder.path());
+  EXPECT_EQ(convertIn(folder, {"-o:TavikDB.PDB"}).exitStatus, 255);
+  EXPECT_EQ(convertIn(folder, {"-o:missing/Tavik.csv"}).exitStatus, 255);
+  EXPECT_EQ(snapshot(folder.path()), before);
+  // A device is written straight, with nothing beside it.
+  EXPECT_EQ(convertIn(folder, {underWine() ? "-o:NUL" : "-o:/dev/null"}).exitStatus, 0);
+  EXPECT_EQ(snapshot(folder.path()), before);
 }
 
 TEST(EndToEndTest, ConvertsTheExamplesAsCommitted) {

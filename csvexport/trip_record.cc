@@ -8,6 +8,29 @@ constexpr int kTripNumbers = 8;
 constexpr std::size_t kTripRecordMaxBytes =
     kTripNumbers * 4 + kDateCapacity + 3 * kTripTextCapacity;
 
+// A fingerprint of `length` bytes: a sum and a rotating mix of their
+// 8-byte words, two chains the processor runs side by side. Not for an
+// adversary, only to tell another version's bytes from these.
+std::uint64_t fingerprint(const unsigned char* bytes, std::size_t length) {
+  std::uint64_t sum = length;
+  std::uint64_t mixed = 0;
+  auto add = [&](std::uint64_t word) {
+    sum += word;
+    mixed ^= word;
+    mixed = mixed << 7 | mixed >> 57;
+  };
+  std::size_t at = 0;
+  for (; length - at >= 8; at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes + at, 8);
+    add(word);
+  }
+  std::uint64_t tail = 0;
+  std::memcpy(&tail, bytes + at, length - at);
+  add(tail);
+  return sum ^ mixed * 0x9E3779B97F4A7C15u;
+}
+
 }  // namespace
 
 DatabaseStatus checkTripRecord(DatabaseFile* database, std::int32_t offset, TripLayout* layout) {
@@ -37,6 +60,8 @@ DatabaseStatus checkTripRecord(DatabaseFile* database, std::int32_t offset, Trip
   numbers(2);
   text(kTripTextCapacity);
   numbers(3);
+  layout->fingerprint =
+      status == DatabaseStatus::ok ? fingerprint(reader.bytes, reader.position) : 0;
   return status;
 }
 
@@ -46,7 +71,10 @@ DatabaseStatus viewTripRecord(DatabaseFile* database, std::int32_t offset, const
   for (const std::uint8_t length : layout.textLengths) size += length + 1u;
   RecordReader reader;
   const DatabaseStatus status = loadRecord(database, offset, size, &reader);
-  if (status != DatabaseStatus::ok || reader.size != size) return DatabaseStatus::unreadable;
+  if (status != DatabaseStatus::ok || reader.size != size ||
+      fingerprint(reader.bytes, size) != layout.fingerprint) {
+    return DatabaseStatus::unreadable;
+  }
   const unsigned char* at = reader.bytes;
   bool intact = true;
   auto number = [&]() {

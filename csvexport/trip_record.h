@@ -46,8 +46,11 @@ struct TripRecord {
 };
 
 // The lengths of a record's four texts, as reading it found them: enough
-// to view the same record again without searching for its zero bytes.
+// to view the same record again without searching for its zero bytes; and
+// a fingerprint of its bytes, to tell whether the second reading found the
+// same ones.
 struct TripLayout {
+  std::uint64_t fingerprint;
   std::uint8_t textLengths[4];
 };
 
@@ -58,8 +61,10 @@ DatabaseStatus checkTripRecord(DatabaseFile* database, std::int32_t offset, Trip
 
 // Views the record at `offset`, as checkTripRecord found it; its texts
 // stay valid until `database` is read again. Returns
-// unreadable, and nothing else, when its bytes are no longer all there or
-// no longer end each text where they did: the file changed.
+// unreadable, and nothing else, when its bytes are no longer all there, no
+// longer end each text where they did, or are other bytes: the file
+// changed. (A write under way when the run first looked at the file has
+// set the file's times already, so only its bytes can tell.)
 DatabaseStatus viewTripRecord(DatabaseFile* database, std::int32_t offset, const TripLayout& layout,
                               TripRecord* record);
 

@@ -79,6 +79,18 @@ TEST_F(TripRecordTest, ARecordChangedSinceItsCheckIsRefused) {
         << date;
     closeDatabaseFile(&second_);
   }
+  // The same layout, other bytes: a number, a text's bytes of the same
+  // length, as another version written over this one in place.
+  TripFields otherCost = trip;
+  otherCost.cost = 1;
+  TripFields otherDate = trip;
+  otherDate.date = "2026/04/02";
+  for (const TripFields& changed : {otherCost, otherDate}) {
+    openTrip(changed, &second_);
+    TripRecord record;
+    EXPECT_EQ(viewTripRecord(&second_, kOffset, layout, &record), DatabaseStatus::unreadable);
+    closeDatabaseFile(&second_);
+  }
   // Cut short: its bytes are no longer all there.
   const std::string whole = buildPalmDatabase("TavikDB", {tripRecord(trip)});
   ASSERT_TRUE(writeFileBytes(folder_.file("TavikDB.PDB"), whole.substr(0, whole.size() - 1)));

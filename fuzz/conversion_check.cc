@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "csvexport/conversion_run.h"
+#include "csvexport/test_seam.h"
 #include "testing/file_bytes.h"
 #include "testing/palm_database_builder.h"
 #include "testing/shift_jis.h"
+#include "testing/temporary_files.h"
 #include "text/cp932.h"
 
 namespace {
@@ -139,6 +141,8 @@ const std::string kCannotOpen = sjis(" を開けません。");
 const std::string kUnreadable = sjis(" を読み込めません。");
 const std::string kTooMany = sjis(" のレコードが多すぎます。");
 const std::string kTooLong = sjis(" に長すぎる文字列があります。");
+const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
+const std::string kEarlierOutput = "an earlier out.csv\r\n";
 
 // A row of the classic form: column 1 bare, column 2 after ",", the rest
 // after ", "; nothing quoted; a line feed becomes CR LF, a lone CR stays.
@@ -286,25 +290,45 @@ ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   return {true, kSuccess, csvFile(trips, form)};
 }
 
-std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form) {
+std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form,
+                            WriteFailure failure) {
   std::error_code ignored;
-  std::filesystem::remove(folder + "/out.csv", ignored);
+  if (!writeFileBytes(folder + "/out.csv", kEarlierOutput)) return "cannot write out.csv";
   for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     const std::string path = folder + "/" + kDatabaseFiles[i];
     std::filesystem::remove(path, ignored);
     if (set.files[i] && !writeFileBytes(path, *set.files[i])) return "cannot write " + path;
   }
 
+  int writes = 0;
+  bool failed = false;
+  setTestSeamHook([&](TestSeam point, int) {
+    if (point != TestSeam::write || failure.at == 0) return false;
+    ++writes;
+    const bool fails = failure.lasting ? writes >= failure.at : writes == failure.at;
+    failed = failed || fails;
+    return fails;
+  });
   int status = 1;
   const std::string console = runInProcess(folder, form, &status);
+  setTestSeamHook({});
   const std::string csv = readFileBytes(folder + "/out.csv");
-  const ExpectedOutcome expected = expectedOutcome(set, form);
+  const ExpectedOutcome expected = [&] {
+    ExpectedOutcome outcome = expectedOutcome(set, form);
+    if (failed) {
+      if (outcome.success) outcome.message = kCannotWrite;
+      outcome.success = false;
+      outcome.csv = failure.lasting ? kEarlierOutput : header(form);
+    }
+    return outcome;
+  }();
 
   if (console != expected.message)
     return "printed " + quoted(console) + ", not " + quoted(expected.message);
   if (status != (expected.success ? 0 : -1)) return "status " + std::to_string(status);
   const DatabaseSet after = readDatabaseSet(folder);
   if (after.files != set.files) return "a database changed";
+  if (!temporaryOutputFiles(folder).empty()) return "a temporary file was left";
   if (csv == expected.csv) return "";
   const char* const what = expected.success
                                ? "the CSV file: "

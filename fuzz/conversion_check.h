@@ -29,13 +29,25 @@ struct ExpectedOutcome {
 // both forms.
 ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form);
 
+// A write to the CSV file made to fail, through the run's test seam: the
+// `at`-th write of the run (0: none), once, or with `lasting` that one and
+// every later one, as on a disk that stays full.
+struct WriteFailure {
+  int at;
+  bool lasting;
+};
+
 // Writes `set` into `folder` (replacing whatever an earlier call left
-// there), converts it into `folder`/out.csv in `form`, and returns "" when
-// the run kept every promise, else what it broke: exactly the expected
-// message; status 0 exactly on success; the databases unchanged; the CSV
-// file exactly the expected bytes (the header line alone after a failure),
-// else the offset and line where it first differs and a few bytes of each
-// side.
-std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form);
+// there) beside an earlier out.csv, converts it into `folder`/out.csv in
+// `form`, with `failure` if one is given, and returns "" when the run kept
+// every promise, else what it broke: exactly the expected message; status
+// 0 exactly on success; the databases unchanged; no temporary file left;
+// the CSV file exactly the expected bytes (the header line alone after a
+// failure), else the offset and line where it first differs and a few
+// bytes of each side. A write that failed turns success into the write
+// message; the file is then the header line alone, or after a lasting
+// failure the earlier out.csv.
+std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form,
+                            WriteFailure failure = {0, false});
 
 #endif  // TAVIK2CSV_FUZZ_CONVERSION_CHECK_H_

@@ -1,6 +1,6 @@
 // Replays the fuzzing corpus and every minimised finding kept in
 // fuzz/regressions through the same checks as the fuzz target, in both
-// forms of the CSV file.
+// forms of the CSV file, also with the CSV file's writes failing.
 
 #include <gtest/gtest.h>
 
@@ -23,9 +23,14 @@ int replayFolder(const std::string& inputs) {
     const std::string bytes = readFileBytes(entry.path().string());
     const DatabaseSet set =
         splitDatabaseSet(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    for (const CsvForm form : kCsvForms) {
-      EXPECT_EQ(convertAndCheck(set, work.path(), form), "")
-          << entry.path() << ", " << csvFormName(form);
+    // As it is, then with the first write failing once and for good.
+    for (const WriteFailure failure : {WriteFailure{0, false}, WriteFailure{1, false},
+                                       WriteFailure{1, true}, WriteFailure{2, false}}) {
+      for (const CsvForm form : kCsvForms) {
+        EXPECT_EQ(convertAndCheck(set, work.path(), form, failure), "")
+            << entry.path() << ", " << csvFormName(form) << ", write " << failure.at
+            << (failure.lasting ? " failing for good" : " failing");
+      }
     }
     ++replayed;
   }

@@ -36,14 +36,25 @@ const char* workFolder() {
 
 }  // namespace
 
+// Each input is converted as it is and then, when its last byte asks for
+// it, with a failing write: the byte's low three bits say which write
+// (0: none), the next bit whether the failure lasts. The fuzz build writes
+// the CSV file in small blocks (TAVIK2CSV_CSV_BLOCK_SIZE), so that small
+// inputs make runs of many writes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const DatabaseSet set = splitDatabaseSet(data, size);
-  for (const CsvForm form : kCsvForms) {
-    const std::string broken = convertAndCheck(set, workFolder(), form);
-    if (!broken.empty()) {
-      std::fprintf(stderr, "conversion (%s) broke a promise: %s\n", csvFormName(form),
-                   broken.c_str());
-      std::abort();
+  const unsigned last = size > 0 ? data[size - 1] : 0;
+  const WriteFailure failures[] = {{0, false}, {static_cast<int>(last & 7), (last & 8) != 0}};
+  for (const WriteFailure& failure : failures) {
+    if (&failure != failures && failure.at == 0) continue;
+    for (const CsvForm form : kCsvForms) {
+      const std::string broken = convertAndCheck(set, workFolder(), form, failure);
+      if (!broken.empty()) {
+        std::fprintf(stderr, "conversion (%s, write %d failing%s) broke a promise: %s\n",
+                     csvFormName(form), failure.at, failure.lasting ? " for good" : "",
+                     broken.c_str());
+        std::abort();
+      }
     }
   }
   return 0;

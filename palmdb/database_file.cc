@@ -2,8 +2,6 @@
 
 #include <cstring>
 
-#include "platform/files.h"
-
 namespace {
 
 // Fills the window from `offset`, which lies inside the file: up to its
@@ -52,17 +50,32 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   if (path == nullptr || pathKind(path) != PathKind::regularFile) return false;
   std::FILE* file = openNativeFile(path, false);
   if (file == nullptr) return false;
-  std::uint64_t size = 0;
-  if (!regularFileSize(file, &size)) {
-    std::fclose(file);
-    return false;
+  // The version is taken while no program holds the file open for
+  // writing, so that no write can be under way when it is: a program
+  // still writing it is waited for, a little.
+  constexpr int kWriterWaits = 50;
+  FileVersion version;
+  for (int wait = 0;; ++wait) {
+    if (!regularFileVersion(file, &version)) {
+      std::fclose(file);
+      return false;
+    }
+    if (noWriterHoldsFile(file) || wait == kWriterWaits) break;
+    pauseBriefly();
   }
   // The window is the buffer; a second one inside the stream would only
   // copy every byte once more.
   std::setvbuf(file, nullptr, _IONBF, 0);
   database->file = file;
-  database->size = size;
+  database->size = version.size;
+  database->version = version;
   return true;
+}
+
+bool databaseFileUnchanged(const DatabaseFile* database) {
+  FileVersion now;
+  return database->file != nullptr && regularFileVersion(database->file, &now) &&
+         sameFileVersion(now, database->version);
 }
 
 void closeDatabaseFile(DatabaseFile* database) {

@@ -1,6 +1,10 @@
 // A database file opened for reading. Its size is taken once, when it is
 // opened, and every read names an absolute offset that is checked against
-// that size first, so nothing is ever read past the end of the file.
+// that size first, so nothing is ever read past the end of the file. Its
+// version (size and times, files.h) is taken then too, so that after the
+// last read the caller can tell whether the file changed while it was
+// read: another program rewriting it in place, or cutting it short and
+// writing it again, would otherwise give rows of no version at all.
 //
 // Reads go through a window: one block of the file held in memory. Records
 // usually follow one another, so a whole database is read in a few large
@@ -15,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/files.h"
 #include "platform/native_text.h"
 
 constexpr std::size_t kDatabaseWindowSize = 64 * 1024;
@@ -23,6 +28,7 @@ constexpr std::uint64_t kUnknownFilePosition = UINT64_MAX;
 struct DatabaseFile {
   std::FILE* file;
   std::uint64_t size;
+  FileVersion version;  // as opened
   std::uint64_t windowStart;
   std::size_t windowLength;
   // Where the next read from the file starts, or kUnknownFilePosition.
@@ -35,6 +41,10 @@ struct DatabaseFile {
 // regular file (a directory in a database's place cannot be opened), and
 // when `path` is null.
 bool openDatabaseFile(const NativeChar* path, DatabaseFile* database);
+
+// Whether the open file is still the version it was when opened: false
+// when it changed since, or when that cannot be told.
+bool databaseFileUnchanged(const DatabaseFile* database);
 
 // Closes a file opened by openDatabaseFile; a closed one is left alone.
 void closeDatabaseFile(DatabaseFile* database);

@@ -27,7 +27,7 @@ DatabaseStatus readReferenceRecord(DatabaseFile* database, std::int32_t offset, 
   return status;
 }
 
-DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
+DatabaseStatus readEntries(DatabaseFile* database, LookupList* list) {
   RecordOffsetList offsets;
   DatabaseStatus status = readRecordOffsets(database, kLookupRecordCapacity, &offsets);
   if (status != DatabaseStatus::ok) return status;
@@ -40,18 +40,28 @@ DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
   return DatabaseStatus::ok;
 }
 
-}  // namespace
-
-DatabaseStatus loadLookupList(const NativeChar* path, DatabaseFile* database, LookupList* list) {
+void emptyList(LookupList* list) {
   list->keys[0] = 0;
   indexLookupList(list);
+}
+
+}  // namespace
+
+DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
+  const DatabaseStatus status = readEntries(database, list);
+  if (status != DatabaseStatus::ok) emptyList(list);
+  return status;
+}
+
+DatabaseStatus loadLookupList(const NativeChar* path, DatabaseFile* database, LookupList* list) {
+  emptyList(list);
   if (!openDatabaseFile(path, database)) return DatabaseStatus::cannotOpen;
-  const DatabaseStatus status = readLookupList(database, list);
-  closeDatabaseFile(database);
-  if (status != DatabaseStatus::ok) {
-    list->keys[0] = 0;
-    indexLookupList(list);
+  DatabaseStatus status = readLookupList(database, list);
+  if (status == DatabaseStatus::ok && !databaseFileUnchanged(database)) {
+    status = DatabaseStatus::unreadable;
+    emptyList(list);
   }
+  closeDatabaseFile(database);
   return status;
 }
 

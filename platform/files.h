@@ -28,10 +28,40 @@ constexpr PathSyntax kNativePaths = PathSyntax::posix;
 // fopen(path, "rb") or, with `forWriting`, fopen(path, "wb").
 std::FILE* openNativeFile(const NativeChar* path, bool forWriting);
 
-// Whether `file`, as opened, is a regular file, and then its size in
-// `size`: taken from the open file itself, so that both belong to exactly
-// what was opened.
-bool regularFileSize(std::FILE* file, std::uint64_t* size);
+// What changes whenever a file's bytes do: its size, the time of its last
+// change of content and, where the system keeps one, of its last change
+// of any kind (POSIX's ctime, which no one can set back by hand).
+struct FileVersion {
+  std::uint64_t size;
+  std::int64_t modifiedSeconds;
+  std::int64_t modifiedFraction;
+  std::int64_t changedSeconds;
+  std::int64_t changedFraction;
+};
+
+// Whether `file`, as opened, is a regular file, and then its version:
+// taken from the open file itself, so that both belong to exactly what was
+// opened, whatever its path means by now.
+bool regularFileVersion(std::FILE* file, FileVersion* version);
+
+// Whether no program has `file`, open for reading, open for writing right
+// now, where the system can tell (Linux, through a read lease taken and
+// given back at once); true where it cannot. A write under way sets the
+// file's times when it starts, so a version taken while one is under way
+// would match the version after it: only a file no one holds open for
+// writing is sure to have none under way.
+bool noWriterHoldsFile(std::FILE* file);
+
+// Waits about a millisecond.
+void pauseBriefly();
+
+// Whether two versions of one file are the same.
+inline bool sameFileVersion(const FileVersion& first, const FileVersion& second) {
+  return first.size == second.size && first.modifiedSeconds == second.modifiedSeconds &&
+         first.modifiedFraction == second.modifiedFraction &&
+         first.changedSeconds == second.changedSeconds &&
+         first.changedFraction == second.changedFraction;
+}
 
 enum class PathKind {
   regularFile,
@@ -66,15 +96,17 @@ FileLookup identifyFile(const NativeChar* path, FileIdentity* identity);
 // that the system tells.
 bool identifyStream(std::FILE* stream, FileIdentity* identity);
 
+#ifdef _WIN32
 // The last part of the path of the file that writing to `path` creates or
-// replaces, copied into `name` of `capacity` characters: on POSIX the last
-// part of the path that the symbolic links `path` ends in lead to; on
-// Windows the name of the file as Windows stores it (an existing one's own
-// name at the end of its links, else the last part of the full path
-// GetFullPathNameW makes, without "\." or trailing dots and blanks);
-// whether or not the file exists. Returns false when that cannot be told:
-// a loop of links, or a path longer than the system takes.
+// replaces, copied into `name` of `capacity` characters: the name of the
+// file as Windows stores it (an existing one's own name at the end of its
+// links, else the last part of the full path GetFullPathNameW makes,
+// without "\." or trailing dots and blanks); whether or not the file
+// exists. Returns false when that cannot be told: a path longer than the
+// system takes. (On POSIX, findOutputPlace in output_file.h follows the
+// links itself, inside the folders it holds open.)
 bool writtenFileName(const NativeChar* path, NativeChar* name, std::size_t capacity);
+#endif
 
 // The name of the one entry in `folder` ("" for the current one) whose name
 // is `name` but for the letter case of A-Z, copied into `found` of

@@ -3,7 +3,10 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -53,32 +56,6 @@ bool identifyStream(std::FILE* stream, FileIdentity* identity) {
   return true;
 }
 
-bool writtenFileName(const char* path, char* name, std::size_t capacity) {
-  // The system follows at most this many links in a row (Linux's limit).
-  constexpr int kMostLinks = 40;
-  static char current[kPathCapacity];
-  static char target[kPathCapacity];
-  if (!copyText(path, std::strlen(path), current, sizeof current)) return false;
-  for (int links = 0; links <= kMostLinks; ++links) {
-    struct stat status;
-    if (lstat(current, &status) != 0 || !S_ISLNK(status.st_mode)) {
-      const char* last = lastPathPart(current, PathSyntax::posix);
-      return copyText(last, std::strlen(last), name, capacity);
-    }
-    const ssize_t length = readlink(current, target, sizeof target);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof target) return false;
-    target[length] = '\0';
-    // A relative target starts from the link's own folder.
-    const std::size_t folderLength =
-        target[0] == '/'
-            ? 0
-            : static_cast<std::size_t>(lastPathPart(current, PathSyntax::posix) - current);
-    if (static_cast<std::size_t>(length) >= sizeof current - folderLength) return false;
-    std::memcpy(current + folderLength, target, static_cast<std::size_t>(length) + 1);
-  }
-  return false;
-}
-
 bool findNameIgnoringCase(const char* folder, const char* name, char* found, std::size_t capacity) {
   DIR* entries = opendir(folder[0] == '\0' ? "." : folder);
   if (entries == nullptr) return false;
@@ -93,11 +70,53 @@ bool findNameIgnoringCase(const char* folder, const char* name, char* found, std
   return matches == 1;
 }
 
-bool regularFileSize(std::FILE* file, std::uint64_t* size) {
+bool regularFileVersion(std::FILE* file, FileVersion* version) {
   struct stat status;
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
     return false;
   }
-  *size = static_cast<std::uint64_t>(status.st_size);
+  version->size = static_cast<std::uint64_t>(status.st_size);
+#ifdef __APPLE__
+  const struct timespec& modified = status.st_mtimespec;
+  const struct timespec& changed = status.st_ctimespec;
+#else
+  const struct timespec& modified = status.st_mtim;
+  const struct timespec& changed = status.st_ctim;
+#endif
+  version->modifiedSeconds = static_cast<std::int64_t>(modified.tv_sec);
+  version->modifiedFraction = static_cast<std::int64_t>(modified.tv_nsec);
+  version->changedSeconds = static_cast<std::int64_t>(changed.tv_sec);
+  version->changedFraction = static_cast<std::int64_t>(changed.tv_nsec);
   return true;
+}
+
+bool noWriterHoldsFile(std::FILE* file) {
+#ifdef F_SETLEASE
+  // A program that opens the file for writing while the lease is held
+  // makes the system signal its holder: that signal ends nothing here.
+  static bool signalIgnored = false;
+  if (!signalIgnored) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGIO, &ignore, nullptr);
+    signalIgnored = true;
+  }
+  const int descriptor = fileno(file);
+  if (fcntl(descriptor, F_SETLEASE, F_RDLCK) == 0) {
+    fcntl(descriptor, F_SETLEASE, F_UNLCK);
+    return true;
+  }
+  // EAGAIN: someone holds it open for writing. Anything else (a file of
+  // another user's, a file system without leases): the system cannot say.
+  return errno != EAGAIN;
+#else
+  static_cast<void>(file);
+  return true;
+#endif
+}
+
+void pauseBriefly() {
+  const struct timespec millisecond = {0, 1000000};
+  nanosleep(&millisecond, nullptr);
 }

@@ -1,7 +1,6 @@
 // Files on Windows: a path is UTF-16 and every call is the wide one.
 
 #include <io.h>
-#include <sys/stat.h>
 #include <windows.h>
 
 #include <cwchar>
@@ -46,13 +45,29 @@ std::FILE* openNativeFile(const wchar_t* path, bool forWriting) {
   return _wfopen(path, forWriting ? L"wb" : L"rb");
 }
 
-bool regularFileSize(std::FILE* file, std::uint64_t* size) {
-  struct _stat64 status;
-  if (_fstat64(_fileno(file), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG ||
-      status.st_size < 0) {
+bool regularFileVersion(std::FILE* file, FileVersion* version) {
+  // The C runtime hands out a stream's handle as an integer.
+  const HANDLE handle = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+      _get_osfhandle(_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION information;
+  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
+      GetFileInformationByHandle(handle, &information) == 0 ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return false;
   }
-  *size = static_cast<std::uint64_t>(status.st_size);
+  version->size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
+  version->modifiedSeconds = information.ftLastWriteTime.dwHighDateTime;
+  version->modifiedFraction = information.ftLastWriteTime.dwLowDateTime;
+  // The change time, which a program cannot set back as it can the last
+  // write time, where the file system keeps one.
+  FILE_BASIC_INFO basic;
+  if (GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) != 0) {
+    version->changedSeconds = basic.ChangeTime.HighPart;
+    version->changedFraction = basic.ChangeTime.LowPart;
+  } else {
+    version->changedSeconds = 0;
+    version->changedFraction = 0;
+  }
   return true;
 }
 
@@ -132,3 +147,9 @@ bool writtenFileName(const wchar_t* path, wchar_t* name, std::size_t capacity) {
 }
 
 bool findNameIgnoringCase(const wchar_t*, const wchar_t*, wchar_t*, std::size_t) { return false; }
+
+// Windows refuses a write only to a program that shares the file so; the
+// version check is what tells a change here.
+bool noWriterHoldsFile(std::FILE*) { return true; }
+
+void pauseBriefly() { Sleep(1); }

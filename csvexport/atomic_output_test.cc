@@ -1,0 +1,519 @@
+// The CSV file appears whole or not at all, whatever happens to the files
+// during the run. Each race is held at a named point of the run through
+// the test seams (test_seam.h) while the test changes a path, runs the
+// program beside it, rewrites a database or sends a signal. After every
+// case the databases are as they were (or as the test itself rewrote
+// them), the output is the whole file, the header line alone or the
+// earlier output, and no temporary file is left.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "csvexport/conversion_run.h"
+#include "csvexport/test_seam.h"
+#include "testing/database_set.h"
+#include "testing/file_bytes.h"
+#include "testing/palm_database_builder.h"
+#include "testing/scratch_folder.h"
+#include "testing/shift_jis.h"
+#include "testing/temporary_files.h"
+
+namespace {
+
+const std::string kHeaderLine =
+    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
+const std::string kUtf8HeaderLine =
+    "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n";
+const std::string kSuccess = sjis("成功しました。") + "\r\n";
+const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
+const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
+const std::string kEarlier = "the earlier output\r\n";
+
+std::string cannotOpen(const char* file) { return file + sjis(" を開けません。"); }
+std::string unreadable(const char* file) { return file + sjis(" を読み込めません。"); }
+
+struct RunResult {
+  int status;
+  std::string console;
+};
+
+RunResult runInProcess(const std::vector<std::string>& arguments) {
+  std::vector<const char*> pointers = {"tavik2csv"};
+  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
+  std::FILE* console = std::tmpfile();
+  RunResult result = {1, ""};
+  if (console == nullptr) return result;
+  result.status = runConversion(static_cast<int>(pointers.size()), pointers.data(), console);
+  std::rewind(console);
+  char buffer[512];
+  std::size_t length;
+  while ((length = std::fread(buffer, 1, sizeof buffer, console)) > 0) {
+    result.console.append(buffer, length);
+  }
+  std::fclose(console);
+  return result;
+}
+
+// The program itself, run to its end from within a hook.
+int runProgram(const std::vector<std::string>& arguments) {
+  std::string line = "'" TAVIK2CSV_BINARY "'";
+  for (const std::string& argument : arguments) line += " '" + argument + "'";
+  line += " > /dev/null";
+  const int status = std::system(line.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1000;
+}
+
+// A hook that runs `action` the `count`-th time the run reaches `point`.
+TestSeamHook atPoint(TestSeam point, int count, std::function<void()> action, int detail = -1) {
+  auto reached = std::make_shared<int>(0);
+  return [=](TestSeam at, int atDetail) {
+    if (at == point && (detail < 0 || atDetail == detail) && ++*reached == count) action();
+    return false;
+  };
+}
+
+// Trips enough for several of the output's 64 KiB blocks.
+std::vector<std::string> manyTrips(std::int32_t cost) {
+  TripFields trip;
+  trip.meansKey = 1;
+  trip.paymentKey = 1;
+  trip.categoryKey = 1;
+  trip.date = "2026/07/01";
+  trip.departure = std::string(90, 'd');
+  trip.arrival = std::string(90, 'a');
+  trip.remarks = sjis("交通費の精算");
+  trip.cost = cost;
+  return std::vector<std::string>(1000, tripRecord(trip));
+}
+
+class AtomicOutputTest : public testing::Test {
+ protected:
+  AtomicOutputTest() {
+    write("TavikWay.PDB", buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("交通系"))}));
+    write("TavikPay.PDB", buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金"))}));
+    write("TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(1, sjis("出張"))}));
+    write("TavikDB.PDB", buildPalmDatabase("TavikDB", manyTrips(300)));
+    whole_ = convertOnce({});
+    wholeUtf8_ = convertOnce({"-f:utf8"});
+    databases_ = readDatabaseSet(folder_.path());
+  }
+
+  ~AtomicOutputTest() override { setTestSeamHook({}); }
+
+  void write(const std::string& name, const std::string& bytes) {
+    ASSERT_TRUE(writeFileBytes(folder_.file(name), bytes));
+  }
+
+  std::string convertOnce(const std::vector<std::string>& extra) {
+    std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + folder_.file("once.csv")};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    EXPECT_EQ(runInProcess(arguments).status, 0);
+    const std::string csv = readFileBytes(folder_.file("once.csv"));
+    std::filesystem::remove(folder_.file("once.csv"));
+    EXPECT_GT(csv.size(), 3 * 65536u);
+    return csv;
+  }
+
+  RunResult run(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const RunResult result = runInProcess(arguments);
+    setTestSeamHook({});
+    return result;
+  }
+
+  std::string csvPath() const { return folder_.file("out.csv"); }
+  std::string csv() const { return readFileBytes(csvPath()); }
+
+  // What holds after every case.
+  void expectIntact() {
+    EXPECT_EQ(readDatabaseSet(folder_.path()).files, databases_.files) << "a database changed";
+    EXPECT_EQ(temporaryOutputFiles(folder_.path()), std::vector<std::string>{});
+  }
+
+  ScratchFolder folder_;
+  std::string whole_;
+  std::string wholeUtf8_;
+  DatabaseSet databases_;
+};
+
+TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatabaseAlone) {
+  // out.csv becomes a link to the trips after the guard looked at it: the
+  // run replaces the link's name, never the file it leads to; a write
+  // that fails meanwhile leaves the header line alone, in the same place.
+  struct Case {
+    TestSeam point;
+    bool writeFails;
+    std::string message;
+    std::string csv;
+  };
+  const Case cases[] = {
+      {TestSeam::outputOpened, false, kSuccess, whole_},
+      {TestSeam::beforeRename, false, kSuccess, whole_},
+      {TestSeam::outputOpened, true, kCannotWrite, kHeaderLine},
+      {TestSeam::beforeRename, true, kCannotWrite, kHeaderLine},
+  };
+  for (const Case& c : cases) {
+    write("out.csv", kEarlier);
+    const std::string link = csvPath();
+    int writes = 0;
+    setTestSeamHook([&](TestSeam point, int) {
+      if (point == c.point && !std::filesystem::is_symlink(link)) {
+        std::filesystem::remove(link);
+        std::filesystem::create_symlink("TavikDB.PDB", link);
+      }
+      // The second block's write fails, once.
+      return point == TestSeam::write && c.writeFails && ++writes == 2;
+    });
+    const RunResult result = run();
+    EXPECT_EQ(result.console, c.message) << testSeamName(c.point);
+    EXPECT_FALSE(std::filesystem::is_symlink(link)) << testSeamName(c.point);
+    EXPECT_TRUE(csv() == c.csv) << testSeamName(c.point);
+    expectIntact();
+  }
+
+  // A link there from the start is followed, and refused by its target's name.
+  std::filesystem::remove(csvPath());
+  std::filesystem::create_symlink("TavikDB.PDB", csvPath());
+  bool opened = false;
+  setTestSeamHook(atPoint(TestSeam::outputOpened, 1, [&] { opened = true; }));
+  EXPECT_EQ(run().console, kCannotCreate);
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(std::filesystem::is_symlink(csvPath()));
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, WhateverHoldsTheOutputsNameAtTheEndOnlyLosesTheName) {
+  // Put in the output's place just before the rename: a hard link to the
+  // trips loses its name, the trips keep theirs; a folder keeps its place,
+  // and the run says it could not write; nothing at all is simply filled.
+  struct Case {
+    const char* what;
+    std::function<void()> put;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"a hard link to the trips",
+       [&] { std::filesystem::create_hard_link(folder_.file("TavikDB.PDB"), csvPath()); },
+       kSuccess},
+      {"a folder",
+       [&] {
+         std::filesystem::create_directory(csvPath());
+         ASSERT_TRUE(writeFileBytes(csvPath() + "/inside", kEarlier));
+       },
+       kCannotWrite},
+      {"nothing", [] {}, kSuccess},
+  };
+  for (const Case& c : cases) {
+    write("out.csv", kEarlier);
+    setTestSeamHook(atPoint(TestSeam::beforeRename, 1, [&] {
+      std::filesystem::remove(csvPath());
+      c.put();
+    }));
+    EXPECT_EQ(run().console, c.message) << c.what;
+    if (c.message == kSuccess) {
+      EXPECT_TRUE(csv() == whole_) << c.what;
+    } else {
+      EXPECT_EQ(readFileBytes(csvPath() + "/inside"), kEarlier) << c.what;
+      std::filesystem::remove_all(csvPath());
+    }
+    expectIntact();
+  }
+}
+
+TEST_F(AtomicOutputTest, TheFolderSwappedMidRunIsNotWhereTheRunWrites) {
+  // The folder is held open from the guard on: a path that leads
+  // elsewhere by the end changes nothing.
+  std::filesystem::create_directory(folder_.file("a"));
+  std::filesystem::create_directory(folder_.file("b"));
+  std::filesystem::create_directory_symlink("a", folder_.file("now"));
+  setTestSeamHook(atPoint(TestSeam::outputOpened, 1, [&] {
+    std::filesystem::remove(folder_.file("now"));
+    std::filesystem::create_directory_symlink("b", folder_.file("now"));
+  }));
+  EXPECT_EQ(run({"-o:" + folder_.file("now/out.csv")}).console, kSuccess);
+  EXPECT_TRUE(readFileBytes(folder_.file("a/out.csv")) == whole_);
+  EXPECT_FALSE(std::filesystem::exists(folder_.file("b/out.csv")));
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
+  // Another run, started and finished while this one is held: whichever
+  // renames last decides, and the file is always one run's whole file.
+  std::filesystem::create_directory(folder_.file("broken"));
+  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
+    std::filesystem::copy_file(folder_.file(name), folder_.file(std::string("broken/") + name));
+  }
+  const std::vector<std::string> other = {"-i:" + folder_.path(), "-o:" + csvPath(), "-f:utf8"};
+  const std::vector<std::string> refused = {"-i:" + folder_.file("broken"), "-o:" + csvPath()};
+  struct Case {
+    TestSeam point;
+    std::vector<std::string> otherRun;
+    int otherStatus;
+    std::string afterOther;
+  };
+  const Case cases[] = {
+      {TestSeam::outputOpened, other, 0, wholeUtf8_},
+      {TestSeam::beforeRename, other, 0, wholeUtf8_},
+      {TestSeam::outputOpened, refused, 255, kHeaderLine},
+      {TestSeam::beforeRename, refused, 255, kHeaderLine},
+  };
+  for (const Case& c : cases) {
+    write("out.csv", kEarlier);
+    std::string seenByOther;
+    setTestSeamHook(atPoint(c.point, 1, [&] {
+      EXPECT_EQ(runProgram(c.otherRun), c.otherStatus);
+      seenByOther = csv();
+    }));
+    EXPECT_EQ(run().console, kSuccess);
+    EXPECT_TRUE(seenByOther == c.afterOther) << testSeamName(c.point);
+    EXPECT_TRUE(csv() == whole_) << testSeamName(c.point);
+    expectIntact();
+  }
+
+  // This run refused, the other one good: the header line lands last.
+  write("out.csv", kEarlier);
+  setTestSeamHook(atPoint(TestSeam::beforeRename, 1, [&] { EXPECT_EQ(runProgram(other), 0); }));
+  EXPECT_EQ(run({"-i:" + folder_.file("broken")}).console, cannotOpen("TavikDB.PDB"));
+  EXPECT_EQ(csv(), kHeaderLine);
+  expectIntact();
+}
+
+// Rewrites the file at `path` in place: the same length, no truncation.
+void overwriteInPlace(const std::string& path, const std::string& bytes) {
+  std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
+  // The trips rewritten in place, the same length, once the first block
+  // of rows is out: the rows would mix both versions.
+  const std::string otherTrips = buildPalmDatabase("TavikDB", manyTrips(999));
+  ASSERT_EQ(otherTrips.size(), databases_.files[kTrip]->size());
+  write("out.csv", kEarlier);
+  setTestSeamHook(atPoint(TestSeam::write, 1,
+                          [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), otherTrips); }));
+  EXPECT_EQ(run().console, unreadable("TavikDB.PDB"));
+  EXPECT_EQ(csv(), kHeaderLine);
+  databases_.files[kTrip] = otherTrips;
+  expectIntact();
+
+  // Each list cut short and written again, as an editor saves it, after
+  // its read: its names might have been read cut short, so it is refused.
+  for (const int list : {kMeans, kPayment, kCategory}) {
+    const std::string path = folder_.path() + "/" + kDatabaseFiles[list];
+    setTestSeamHook(atPoint(
+        TestSeam::databaseRead, 1,
+        [&] {
+          std::filesystem::resize_file(path, 0);
+          ASSERT_TRUE(writeFileBytes(path, *databases_.files[list]));
+        },
+        list));
+    EXPECT_EQ(run().console, unreadable(kDatabaseFiles[list]));
+    EXPECT_EQ(csv(), kHeaderLine);
+    expectIntact();
+  }
+
+  // A database rewritten before it is opened is simply read as it is then.
+  const std::string laterTrips = buildPalmDatabase("TavikDB", manyTrips(555));
+  setTestSeamHook(atPoint(TestSeam::outputOpened, 1,
+                          [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), laterTrips); }));
+  EXPECT_EQ(run().console, kSuccess);
+  const std::string later = csv();
+  EXPECT_TRUE(later == convertOnce({}));
+  EXPECT_NE(later, whole_);
+  databases_.files[kTrip] = laterTrips;
+  expectIntact();
+}
+
+// Runs the conversion in a child process whose run is ended by `signal`
+// at its second write; returns how the child ended. A run that ends of
+// itself leaves its status in `statusFile`: a memory checker may end the
+// child with a status of its own.
+int interruptedRun(const std::vector<std::string>& arguments, int signal, bool ignored,
+                   const std::string& statusFile) {
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (ignored) ::signal(signal, SIG_IGN);
+    setTestSeamHook(atPoint(TestSeam::write, 2, [signal] { kill(getpid(), signal); }));
+    const int status = runInProcess(arguments).status;
+    writeFileBytes(statusFile, std::to_string(status));
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return status;
+}
+
+TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
+  const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+  const std::string statusFile = folder_.file("status");
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    write("out.csv", kEarlier);
+    const int status = interruptedRun(arguments, signal, false, statusFile);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+    EXPECT_EQ(csv(), kEarlier) << signal;
+    expectIntact();
+    // A new output: nothing at all.
+    std::filesystem::remove(csvPath());
+    interruptedRun(arguments, signal, false, statusFile);
+    EXPECT_FALSE(std::filesystem::exists(csvPath())) << signal;
+    expectIntact();
+  }
+
+  // A signal ignored from the start (nohup) stays ignored.
+  write("out.csv", kEarlier);
+  const int ignored = interruptedRun(arguments, SIGHUP, true, statusFile);
+  EXPECT_TRUE(WIFEXITED(ignored));
+  EXPECT_EQ(readFileBytes(statusFile), "0");
+  EXPECT_TRUE(csv() == whole_);
+  expectIntact();
+
+  // SIGKILL cannot be caught: the temporary file stays, beside the
+  // earlier output, named so that it says what it is.
+  write("out.csv", kEarlier);
+  const pid_t child = fork();
+  if (child == 0) {
+    setTestSeamHook(atPoint(TestSeam::write, 2, [] { kill(getpid(), SIGKILL); }));
+    _exit(runInProcess(arguments).status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(csv(), kEarlier);
+  const std::string left = folder_.file(".out.csv.tavik2csv-" + std::to_string(child) + ".tmp");
+  EXPECT_EQ(temporaryOutputFiles(folder_.path()), std::vector<std::string>{left});
+  EXPECT_EQ(readFileBytes(left), whole_.substr(0, 65536));
+  std::filesystem::remove(left);
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, AWriteThatFailsLeavesTheHeaderLineAlone) {
+  // Once: the file is written again with the header line alone. For good
+  // (a disk that stays full): the temporary file goes, and the earlier
+  // output stays.
+  for (const char* format : {"-f:sjis", "-f:utf8"}) {
+    const std::string header = std::string(format) == "-f:sjis" ? kHeaderLine : kUtf8HeaderLine;
+    for (const int failingWrite : {1, 2, 4}) {
+      write("out.csv", kEarlier);
+      int writes = 0;
+      setTestSeamHook([&](TestSeam point, int) {
+        return point == TestSeam::write && ++writes == failingWrite;
+      });
+      EXPECT_EQ(run({format}).console, kCannotWrite);
+      EXPECT_EQ(csv(), header) << failingWrite;
+      expectIntact();
+    }
+    write("out.csv", kEarlier);
+    int writes = 0;
+    setTestSeamHook([&](TestSeam point, int) { return point == TestSeam::write && ++writes >= 2; });
+    EXPECT_EQ(run({format}).console, kCannotWrite);
+    EXPECT_EQ(csv(), kEarlier);
+    expectIntact();
+  }
+}
+
+TEST_F(AtomicOutputTest, ANamedPipeIsWrittenStraightAndNeverReopened) {
+  // The reader takes a few bytes and goes away: the run's next write
+  // fails, and the run ends with the message instead of waiting on a
+  // pipe opened again.
+  const std::string pipe = folder_.file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] {
+    std::FILE* file = std::fopen(pipe.c_str(), "rb");
+    if (file == nullptr) return;
+    char bytes[70];
+    received.assign(bytes, std::fread(bytes, 1, sizeof bytes, file));
+    std::fclose(file);
+  });
+  const RunResult result = run({"-o:" + pipe});
+  reader.join();
+  EXPECT_EQ(result.console, kCannotWrite);
+  EXPECT_EQ(received, kHeaderLine);
+  struct stat status;
+  ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  expectIntact();
+
+  // A device: written straight, nothing created beside it.
+  EXPECT_EQ(run({"-o:/dev/null"}).console, kSuccess);
+  for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
+    EXPECT_FALSE(isTemporaryOutputName(entry.path().filename().string())) << entry.path();
+  }
+}
+
+TEST_F(AtomicOutputTest, AReplacedOutputKeepsItsPermissionBits) {
+  for (const std::filesystem::perms bits :
+       {std::filesystem::perms(0640), std::filesystem::perms(0604), std::filesystem::perms(0755)}) {
+    write("out.csv", kEarlier);
+    std::filesystem::permissions(csvPath(), bits);
+    EXPECT_EQ(run().console, kSuccess);
+    EXPECT_EQ(std::filesystem::status(csvPath()).permissions(), bits);
+  }
+  // A new file takes the usual bits for a new file, less the umask.
+  std::filesystem::remove(csvPath());
+  const mode_t earlier = umask(027);
+  EXPECT_EQ(run().console, kSuccess);
+  umask(earlier);
+  EXPECT_EQ(std::filesystem::status(csvPath()).permissions(), std::filesystem::perms(0640));
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, TheSameFilesGiveTheSameMessageRunAfterRun) {
+  // Database paths the system says nothing about: checked before the
+  // output is created, so a second run does not meet the first one's file.
+  std::string longFolder = folder_.path();
+  while (longFolder.size() < 4090) longFolder += "/" + std::string(100, 'f');
+  longFolder.resize(4090);
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string message;
+  };
+  const std::string payments = folder_.file("TavikPay.PDB");
+  std::filesystem::rename(payments, folder_.file("payments"));
+  std::filesystem::create_symlink("TavikPay.PDB", payments);
+  const Case cases[] = {
+      {"a loop of links", {}, cannotOpen("TavikPay.PDB")},
+      {"a 4090-byte folder", {"-i:" + longFolder}, cannotOpen("TavikWay.PDB")},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(csvPath());
+    EXPECT_EQ(run(c.arguments).console, c.message) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(csvPath())) << c.what;
+    EXPECT_EQ(run(c.arguments).console, c.message) << c.what;
+    write("out.csv", kEarlier);
+    EXPECT_EQ(run(c.arguments).console, c.message) << c.what;
+    EXPECT_EQ(csv(), kEarlier) << c.what;
+  }
+  std::filesystem::remove(payments);
+  std::filesystem::rename(folder_.file("payments"), payments);
+  expectIntact();
+
+  // A folder the user may not enter (the system's administrator may).
+  if (geteuid() == 0) return;
+  std::filesystem::create_directory(folder_.file("closed"));
+  std::filesystem::permissions(folder_.file("closed"), std::filesystem::perms::none);
+  std::filesystem::remove(csvPath());
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(run({"-i:" + folder_.file("closed")}).console, cannotOpen("TavikWay.PDB"));
+    EXPECT_FALSE(std::filesystem::exists(csvPath()));
+  }
+  std::filesystem::permissions(folder_.file("closed"), std::filesystem::perms::owner_all);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// The temporary output file removed when the run is interrupted, so that
+// an interrupted run leaves the output as it was and nothing beside it.
+// Only output_file_*.cc use this; one source per system:
+// interrupts_posix.cc (SIGINT, SIGTERM, SIGHUP) and interrupts_windows.cc
+// (the console's Ctrl+C, Ctrl+Break and closing).
+
+#ifndef TAVIK2CSV_PLATFORM_INTERRUPTS_H_
+#define TAVIK2CSV_PLATFORM_INTERRUPTS_H_
+
+// Makes a file size limit (SIGXFSZ) and a pipe whose reader went away
+// (SIGPIPE) plain write failures, which the run reports, instead of an end
+// without a message. Nothing to do on Windows.
+void ignoreWriteSignals();
+
+// Holds interruptions back until releaseInterrupts, so that creating a
+// file and watching it, or renaming it and no longer watching it, happen
+// as one step. Not nested.
+void holdInterrupts();
+void releaseInterrupts();
+
+// From now on an interruption removes the temporary file before it ends
+// the program as it would have; a signal ignored when the program started
+// stays ignored. What names the file must stay valid until
+// stopWatchingTemporaryFile. Call both with interrupts held.
+#ifdef _WIN32
+void watchTemporaryFile(const wchar_t* path);
+#else
+void watchTemporaryFile(int folder, const char* name);
+#endif
+void stopWatchingTemporaryFile();
+
+// Whether an interruption has already removed the watched file. On POSIX
+// the program ends with the signal, so this is always false; on Windows
+// the handler runs on a thread of its own while the run goes on until the
+// process ends. Call with interrupts held.
+bool temporaryFileRemoved();
+
+#endif  // TAVIK2CSV_PLATFORM_INTERRUPTS_H_

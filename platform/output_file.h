@@ -1,0 +1,105 @@
+// The CSV file's place and the file written there. A regular file, or a
+// path where nothing is yet, is never written in place: the bytes go into
+// a new temporary file beside it, created exclusively, which is renamed
+// over the output once it is complete, so that the output's name always
+// holds either the earlier file or a finished one. Anything else (a
+// device such as /dev/null or NUL, a named pipe) is written straight.
+// One source per system: output_file_posix.cc (also the web page's
+// in-memory files) and output_file_windows.cc.
+//
+// The place is looked at once, and everything after works on what was
+// found then: on POSIX the folder stays open and every later call names
+// the file inside it, so that no later step depends on a path still
+// leading where it led.
+
+#ifndef TAVIK2CSV_PLATFORM_OUTPUT_FILE_H_
+#define TAVIK2CSV_PLATFORM_OUTPUT_FILE_H_
+
+#include <cstddef>
+#include <cstdio>
+
+#include "platform/files.h"
+#include "platform/native_text.h"
+
+enum class OutputKind {
+  fresh,     // nothing there yet: a new file appears
+  regular,   // a regular file the run may replace
+  stream,    // not a regular file nor a folder: written straight
+  unusable,  // a folder, a file the run may not write, or the system cannot say
+};
+
+// Where writing a path goes, after the symbolic links its last part leads
+// through.
+struct OutputPlace {
+  OutputKind kind;
+  // The file found there (kinds regular and stream).
+  FileIdentity identity;
+  // The name the output's file has, or gets, in its folder: on POSIX the
+  // last part of the path that the links lead to; on Windows the name as
+  // stored (see writtenFileName in files.h). Empty for standard output.
+  NativeChar name[kPathCapacity];
+  // A stream's path, opened as the system resolves it.
+  const NativeChar* streamPath;
+#ifdef _WIN32
+  // The path that is written or replaced, and the temporary file's.
+  wchar_t target[kPathCapacity];
+  wchar_t temporary[kPathCapacity];
+#else
+  int folder;  // the open folder of `name`, or -1
+  char temporary[256];
+  // A replaced file's permission bits, owner and group.
+  unsigned permissions;
+  long long owner;
+  long long group;
+#endif
+};
+
+// The file being written.
+struct OutputFile {
+  bool temporary;     // renamed over the output by finishOutputFile
+  std::FILE* stream;  // standard output, written through the C library
+#ifdef _WIN32
+  void* handle;
+#else
+  int descriptor;
+#endif
+};
+
+// Looks at where writing `path` goes and fills `place`; its kind says what
+// was found. Release it with releaseOutputPlace.
+void findOutputPlace(const NativeChar* path, OutputPlace* place);
+
+// Sets `file` to write straight to `stream` (standard output, for "-o:-"),
+// which stays open, and `place` to a stream of no name. Makes SIGXFSZ and
+// SIGPIPE plain write failures too, as openOutputFile does.
+void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file);
+
+// Closes what findOutputPlace holds open.
+void releaseOutputPlace(OutputPlace* place);
+
+// Opens the file to write for a place of kind fresh, regular or stream: a
+// new temporary file beside the output (a replaced file's permission bits
+// on POSIX, else the usual ones for a new file), or the stream itself.
+// Also makes SIGXFSZ and SIGPIPE plain write failures, and arranges for
+// the temporary file to go when the run is interrupted (SIGINT, SIGTERM,
+// SIGHUP; a console's Ctrl+C or closing on Windows). Returns false, with
+// nothing created, when that cannot be done, or when a stream's place
+// holds a regular file by the time it is opened.
+bool openOutputFile(OutputPlace* place, OutputFile* file);
+
+// Writes all `length` bytes at the file's end. Returns false on failure.
+bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length);
+
+// Empties a temporary file, to be written again from its start. Returns
+// false for a stream, which cannot be, and on failure.
+bool restartOutputFile(OutputFile* file);
+
+// Closes the file; a temporary one is renamed over the output. Returns
+// false when closing or renaming fails; a temporary file is then removed
+// and the output left as it was.
+bool finishOutputFile(OutputPlace* place, OutputFile* file);
+
+// Closes the file and removes a temporary one: the output stays as it was.
+void abandonOutputFile(OutputPlace* place, OutputFile* file);
+
+#endif  // TAVIK2CSV_PLATFORM_OUTPUT_FILE_H_

@@ -1,0 +1,229 @@
+// The output file on Windows: the file found at the path resolved to its
+// final path, which is what the run replaces.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cwchar>
+
+#include "platform/interrupts.h"
+#include "platform/output_file.h"
+
+namespace {
+
+constexpr int kWideCapacity = 32768;
+// The longest name NTFS takes, in UTF-16 units.
+constexpr std::size_t kNameMax = 255;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+bool isSeparator(wchar_t character) { return character == L'\\' || character == L'/'; }
+
+// Where the last part of `path` begins: after its last separator, or after
+// a drive ("D:name").
+std::size_t lastPartStart(const wchar_t* path) {
+  std::size_t start = 0;
+  for (std::size_t at = 0; path[at] != L'\0'; ++at) {
+    if (isSeparator(path[at]) || (at == 1 && path[at] == L':')) start = at + 1;
+  }
+  return start;
+}
+
+// The temporary file's path beside `target`, numbered `attempt`: the
+// output's own name in it when that fits a name, so that a file left by a
+// killed run says what it is.
+bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
+  const std::size_t folder = lastPartStart(target);
+  const unsigned long process = GetCurrentProcessId();
+  wchar_t number[16] = L"";
+  if (attempt > 0) std::swprintf(number, 16, L"-%d", attempt);
+  // A name too long to fit leaves the buffer short of room: then the
+  // plain form.
+  wchar_t part[kNameMax + 1];
+  int length = std::swprintf(part, kNameMax + 1, L".%ls.tavik2csv-%lu%ls.tmp", target + folder,
+                             process, number);
+  if (length < 0) {
+    length = std::swprintf(part, kNameMax + 1, L".tavik2csv-%lu%ls.tmp", process, number);
+  }
+  if (length < 0 ||
+      folder + static_cast<std::size_t>(length) >= static_cast<std::size_t>(kWideCapacity)) {
+    return false;
+  }
+  std::wmemcpy(out, target, folder);
+  std::wmemcpy(out + folder, part, static_cast<std::size_t>(length) + 1);
+  return true;
+}
+
+// Fills `place` from the file open in `file`, found at `path`.
+void describe(HANDLE file, const wchar_t* path, OutputPlace* place) {
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool known = GetFileInformationByHandle(file, &information) != 0;
+  if (known) {
+    place->identity.volume = information.dwVolumeSerialNumber;
+    place->identity.index =
+        (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  }
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    // A device such as NUL, or a pipe: written straight.
+    place->streamPath = path;
+    place->kind = OutputKind::stream;
+    return;
+  }
+  if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
+      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return;
+  }
+  // The file's own path at the end of whatever links lead to it, which the
+  // rename replaces.
+  const DWORD length = GetFinalPathNameByHandleW(file, place->target, kWideCapacity, 0);
+  if (length == 0 || length >= static_cast<DWORD>(kWideCapacity)) return;
+  // Replacing needs the file free to be deleted: a file another program
+  // holds open without sharing that (a spreadsheet showing it) is refused
+  // now, not after the conversion.
+  const HANDLE replaceable =
+      CreateFileW(place->target, DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (replaceable == INVALID_HANDLE_VALUE) return;
+  CloseHandle(replaceable);
+  place->kind = OutputKind::regular;
+}
+
+}  // namespace
+
+void findOutputPlace(const wchar_t* path, OutputPlace* place) {
+  place->kind = OutputKind::unusable;
+  place->identity = {0, 0};
+  place->name[0] = L'\0';
+  place->streamPath = nullptr;
+  place->target[0] = L'\0';
+  place->temporary[0] = L'\0';
+  const std::size_t length = std::wcslen(path);
+  // The name as Windows stores it, which the guard judges.
+  if (length == 0 || length >= kPathCapacity ||
+      !writtenFileName(path, place->name, kPathCapacity)) {
+    place->name[0] = L'\0';
+    return;
+  }
+  std::wmemcpy(place->target, path, length + 1);
+  // No access asked for: the file's information alone, whoever holds it
+  // open. Backup semantics admit a folder too.
+  const HANDLE file =
+      CreateFileW(path, 0, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    describe(file, path, place);
+    CloseHandle(file);
+    return;
+  }
+  if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+    place->kind = OutputKind::fresh;
+    return;
+  }
+  // A device that opens only with an access asked for, as CON does.
+  const HANDLE device = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  if (device == INVALID_HANDLE_VALUE) return;
+  if (GetFileType(device) != FILE_TYPE_DISK) {
+    place->streamPath = path;
+    place->kind = OutputKind::stream;
+  }
+  CloseHandle(device);
+}
+
+void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
+  place->kind = OutputKind::stream;
+  place->name[0] = L'\0';
+  place->streamPath = nullptr;
+  ignoreWriteSignals();
+  // The output's buffer is the only one the bytes pass through.
+  std::setvbuf(stream, nullptr, _IONBF, 0);
+  file->stream = stream;
+  file->handle = INVALID_HANDLE_VALUE;
+  file->temporary = false;
+}
+
+void releaseOutputPlace(OutputPlace*) {}
+
+bool openOutputFile(OutputPlace* place, OutputFile* file) {
+  file->handle = INVALID_HANDLE_VALUE;
+  file->temporary = false;
+  if (place->kind == OutputKind::stream) {
+    const HANDLE stream =
+        CreateFileW(place->target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, 0, nullptr);
+    if (stream == INVALID_HANDLE_VALUE) return false;
+    // Written in place, so never a file on disk, which this would
+    // overwrite from its start.
+    if (GetFileType(stream) == FILE_TYPE_DISK) {
+      CloseHandle(stream);
+      return false;
+    }
+    file->handle = stream;
+    return true;
+  }
+  if (place->kind != OutputKind::fresh && place->kind != OutputKind::regular) return false;
+  // A name left by another run with this process number is skipped.
+  constexpr int kAttempts = 100;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!temporaryPath(place->target, attempt, place->temporary)) return false;
+    holdInterrupts();
+    // Shared for deletion, so that an interruption can remove it while it
+    // is open.
+    const HANDLE created =
+        CreateFileW(place->temporary, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                    CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const DWORD error = GetLastError();
+    if (created != INVALID_HANDLE_VALUE) watchTemporaryFile(place->temporary);
+    releaseInterrupts();
+    if (created != INVALID_HANDLE_VALUE) {
+      file->handle = created;
+      file->temporary = true;
+      return true;
+    }
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
+  if (file->stream != nullptr) return std::fwrite(bytes, 1, length, file->stream) == length;
+  while (length > 0) {
+    const DWORD chunk = length > 0x40000000u ? 0x40000000u : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (WriteFile(file->handle, bytes, chunk, &written, nullptr) == 0 || written == 0) {
+      return false;
+    }
+    bytes += written;
+    length -= written;
+  }
+  return true;
+}
+
+bool restartOutputFile(OutputFile* file) {
+  LARGE_INTEGER start;
+  start.QuadPart = 0;
+  return file->temporary && SetFilePointerEx(file->handle, start, nullptr, FILE_BEGIN) != 0 &&
+         SetEndOfFile(file->handle) != 0;
+}
+
+bool finishOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr) return std::fflush(file->stream) == 0 && !std::ferror(file->stream);
+  const bool closed = CloseHandle(file->handle) != 0;
+  file->handle = INVALID_HANDLE_VALUE;
+  if (!file->temporary) return closed;
+  holdInterrupts();
+  const bool renamed = closed && !temporaryFileRemoved() &&
+                       MoveFileExW(place->temporary, place->target, MOVEFILE_REPLACE_EXISTING) != 0;
+  if (!renamed) DeleteFileW(place->temporary);
+  stopWatchingTemporaryFile();
+  releaseInterrupts();
+  return renamed;
+}
+
+void abandonOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr) return;
+  if (file->handle != INVALID_HANDLE_VALUE) CloseHandle(file->handle);
+  file->handle = INVALID_HANDLE_VALUE;
+  if (!file->temporary) return;
+  holdInterrupts();
+  DeleteFileW(place->temporary);
+  stopWatchingTemporaryFile();
+  releaseInterrupts();
+}

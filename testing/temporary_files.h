@@ -1,0 +1,17 @@
+// The temporary files a run of the converter writes before it renames one
+// over its output (platform/output_file.h): ".NAME.tavik2csv-PID.tmp".
+// Every test that runs a conversion can ask whether one was left behind.
+
+#ifndef TAVIK2CSV_TESTING_TEMPORARY_FILES_H_
+#define TAVIK2CSV_TESTING_TEMPORARY_FILES_H_
+
+#include <string>
+#include <vector>
+
+// Whether `name`, a file's name, is that of such a temporary file.
+bool isTemporaryOutputName(const std::string& name);
+
+// The paths of such files anywhere under `folder`.
+std::vector<std::string> temporaryOutputFiles(const std::string& folder);
+
+#endif  // TAVIK2CSV_TESTING_TEMPORARY_FILES_H_
