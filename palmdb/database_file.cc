@@ -48,7 +48,7 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   // Looked at before opening too, since opening a named pipe would wait
   // for a writer that may never come.
   if (path == nullptr || pathKind(path) != PathKind::regularFile) return false;
-  std::FILE* file = openNativeFile(path, false);
+  std::FILE* file = openNativeFile(path);
   if (file == nullptr) return false;
   // The version is taken while no program holds the file open for
   // writing, so that no write can be under way when it is: a program

@@ -25,8 +25,9 @@ constexpr std::size_t kPathCapacity = PATH_MAX;
 constexpr PathSyntax kNativePaths = PathSyntax::posix;
 #endif
 
-// fopen(path, "rb") or, with `forWriting`, fopen(path, "wb").
-std::FILE* openNativeFile(const NativeChar* path, bool forWriting);
+// fopen(path, "rb"): for reading, without translation. The CSV file is
+// written through output_file.h.
+std::FILE* openNativeFile(const NativeChar* path);
 
 // What changes whenever a file's bytes do: its size, the time of its last
 // change of content and, where the system keeps one, of its last change

@@ -25,9 +25,7 @@ bool copyText(const char* text, std::size_t length, char* destination, std::size
 
 }  // namespace
 
-std::FILE* openNativeFile(const char* path, bool forWriting) {
-  return std::fopen(path, forWriting ? "wb" : "rb");
-}
+std::FILE* openNativeFile(const char* path) { return std::fopen(path, "rb"); }
 
 PathKind pathKind(const char* path) {
   struct stat status;

@@ -41,9 +41,7 @@ bool isAccessOnlyDevice(const wchar_t* path) {
 
 }  // namespace
 
-std::FILE* openNativeFile(const wchar_t* path, bool forWriting) {
-  return _wfopen(path, forWriting ? L"wb" : L"rb");
-}
+std::FILE* openNativeFile(const wchar_t* path) { return _wfopen(path, L"rb"); }
 
 bool regularFileVersion(std::FILE* file, FileVersion* version) {
   // The C runtime hands out a stream's handle as an integer.
