@@ -13,7 +13,10 @@ build=${1:?usage: tools/valgrind_tests.sh BUILD_FOLDER}
 # which this valgrind reports as invalid reads: the tests compare wide
 # strings, so the C library's other routines are asked for.
 export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2
-memcheck="valgrind -q --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
+# Some tests fork a child that ends by a signal or _exit, holding the
+# parent's memory: its report, thousands of blocks still reachable, is
+# left out; the test process itself is checked as before.
+memcheck="valgrind -q --child-silent-after-fork=yes --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
 
 for tests in text_tests platform_tests palmdb_tests csvexport_tests fuzz_tests; do
   echo "== $tests under valgrind"
