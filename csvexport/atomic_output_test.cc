@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "csvexport/conversion_run.h"
+#include "csvexport/run_in_process.h"
 #include "csvexport/test_seam.h"
 #include "testing/database_set.h"
 #include "testing/file_bytes.h"
@@ -43,28 +43,6 @@ const std::string kEarlier = "the earlier output\r\n";
 
 std::string cannotOpen(const char* file) { return file + sjis(" を開けません。"); }
 std::string unreadable(const char* file) { return file + sjis(" を読み込めません。"); }
-
-struct RunResult {
-  int status;
-  std::string console;
-};
-
-RunResult runInProcess(const std::vector<std::string>& arguments) {
-  std::vector<const char*> pointers = {"tavik2csv"};
-  for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-  std::FILE* console = std::tmpfile();
-  RunResult result = {1, ""};
-  if (console == nullptr) return result;
-  result.status = runConversion(static_cast<int>(pointers.size()), pointers.data(), console);
-  std::rewind(console);
-  char buffer[512];
-  std::size_t length;
-  while ((length = std::fread(buffer, 1, sizeof buffer, console)) > 0) {
-    result.console.append(buffer, length);
-  }
-  std::fclose(console);
-  return result;
-}
 
 // The program itself, run to its end from within a hook.
 int runProgram(const std::vector<std::string>& arguments) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "csvexport/run_in_process.h"
 #include "testing/file_bytes.h"
 #include "testing/palm_database_builder.h"
 #include "testing/scratch_folder.h"
@@ -27,11 +28,6 @@ std::string cannotOpen(const char* file) { return file + sjis(" を開けませ�
 std::string unreadable(const char* file) { return file + sjis(" を読み込めません。"); }
 std::string tooMany(const char* file) { return file + sjis(" のレコードが多すぎます。"); }
 std::string tooLong(const char* file) { return file + sjis(" に長すぎる文字列があります。"); }
-
-struct RunResult {
-  int status;
-  std::string console;
-};
 
 class ConversionRunTest : public testing::Test {
  protected:
@@ -58,21 +54,10 @@ class ConversionRunTest : public testing::Test {
   // Runs with the databases of the fixture's folder and `extra` arguments
   // after them; the CSV file is `csvPath()` unless `extra` says otherwise.
   RunResult run(std::vector<std::string> extra = {}) {
-    std::vector<std::string> arguments = {"tavik2csv", "-i:" + folder_.path(), "-o:" + csvPath()};
+    std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    std::vector<const char*> pointers;
-    for (const std::string& argument : arguments) pointers.push_back(argument.c_str());
-    std::FILE* console = std::tmpfile();
-    EXPECT_NE(console, nullptr);
-    RunResult result;
-    result.status = runConversion(static_cast<int>(pointers.size()), pointers.data(), console);
-    std::rewind(console);
-    char buffer[512];
-    std::size_t length;
-    while ((length = std::fread(buffer, 1, sizeof buffer, console)) > 0) {
-      result.console.append(buffer, length);
-    }
-    std::fclose(console);
+    const RunResult result = runInProcess(arguments);
+    EXPECT_NE(result.status, 1) << "no console file";
     // Whatever the run did, it left no temporary file behind.
     EXPECT_EQ(temporaryOutputFiles(folder_.path()), std::vector<std::string>{});
     return result;
