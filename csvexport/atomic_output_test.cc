@@ -3,8 +3,8 @@
 // the test seams (test_seam.h) while the test changes a path, runs the
 // program beside it, rewrites a database or sends a signal. After every
 // case the databases are as they were (or as the test itself rewrote
-// them), the output is the whole file, the header line alone or the
-// earlier output, and no temporary file is left.
+// them), the output is the whole file or the earlier output, and no
+// temporary file is left.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -34,8 +34,6 @@ namespace {
 
 const std::string kHeaderLine =
     sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
-const std::string kUtf8HeaderLine =
-    "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n";
 const std::string kSuccess = sjis("成功しました。") + "\r\n";
 const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
 const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
@@ -129,19 +127,18 @@ class AtomicOutputTest : public testing::Test {
 
 TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatabaseAlone) {
   // out.csv becomes a link to the trips after the guard looked at it: the
-  // run replaces the link's name, never the file it leads to; a write
-  // that fails meanwhile leaves the header line alone, in the same place.
+  // run replaces the link's name, never the file it leads to; after a
+  // write that fails meanwhile, the run touches neither.
   struct Case {
     TestSeam point;
     bool writeFails;
     std::string message;
-    std::string csv;
   };
   const Case cases[] = {
-      {TestSeam::outputOpened, false, kSuccess, whole_},
-      {TestSeam::beforeRename, false, kSuccess, whole_},
-      {TestSeam::outputOpened, true, kCannotWrite, kHeaderLine},
-      {TestSeam::beforeRename, true, kCannotWrite, kHeaderLine},
+      {TestSeam::outputOpened, false, kSuccess},
+      {TestSeam::beforeRename, false, kSuccess},
+      {TestSeam::outputOpened, true, kCannotWrite},
+      {TestSeam::write, true, kCannotWrite},
   };
   for (const Case& c : cases) {
     write("out.csv", kEarlier);
@@ -157,9 +154,12 @@ TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatab
     });
     const RunResult result = run();
     EXPECT_EQ(result.console, c.message) << testSeamName(c.point);
-    EXPECT_FALSE(std::filesystem::is_symlink(link)) << testSeamName(c.point);
-    EXPECT_TRUE(csv() == c.csv) << testSeamName(c.point);
+    EXPECT_EQ(std::filesystem::is_symlink(link), c.writeFails) << testSeamName(c.point);
+    if (!c.writeFails) {
+      EXPECT_TRUE(csv() == whole_) << testSeamName(c.point);
+    }
     expectIntact();
+    std::filesystem::remove(link);
   }
 
   // A link there from the start is followed, and refused by its target's name.
@@ -229,7 +229,8 @@ TEST_F(AtomicOutputTest, TheFolderSwappedMidRunIsNotWhereTheRunWrites) {
 
 TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
   // Another run, started and finished while this one is held: whichever
-  // renames last decides, and the file is always one run's whole file.
+  // renames last decides, and the file is always one run's whole file; a
+  // run that fails leaves it as it was.
   std::filesystem::create_directory(folder_.file("broken"));
   for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
     std::filesystem::copy_file(folder_.file(name), folder_.file(std::string("broken/") + name));
@@ -245,8 +246,8 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
   const Case cases[] = {
       {TestSeam::outputOpened, other, 0, wholeUtf8_},
       {TestSeam::beforeRename, other, 0, wholeUtf8_},
-      {TestSeam::outputOpened, refused, 255, kHeaderLine},
-      {TestSeam::beforeRename, refused, 255, kHeaderLine},
+      {TestSeam::outputOpened, refused, 255, kEarlier},
+      {TestSeam::beforeRename, refused, 255, kEarlier},
   };
   for (const Case& c : cases) {
     write("out.csv", kEarlier);
@@ -261,11 +262,11 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
     expectIntact();
   }
 
-  // This run refused, the other one good: the header line lands last.
+  // This run refused, the other one good: the other one's file stays.
   write("out.csv", kEarlier);
-  setTestSeamHook(atPoint(TestSeam::beforeRename, 1, [&] { EXPECT_EQ(runProgram(other), 0); }));
+  setTestSeamHook(atPoint(TestSeam::outputOpened, 1, [&] { EXPECT_EQ(runProgram(other), 0); }));
   EXPECT_EQ(run({"-i:" + folder_.file("broken")}).console, cannotOpen("TavikDB.PDB"));
-  EXPECT_EQ(csv(), kHeaderLine);
+  EXPECT_TRUE(csv() == wholeUtf8_);
   expectIntact();
 }
 
@@ -284,7 +285,7 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
   setTestSeamHook(atPoint(TestSeam::write, 1,
                           [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), otherTrips); }));
   EXPECT_EQ(run().console, unreadable("TavikDB.PDB"));
-  EXPECT_EQ(csv(), kHeaderLine);
+  EXPECT_EQ(csv(), kEarlier);
   databases_.files[kTrip] = otherTrips;
   expectIntact();
 
@@ -300,7 +301,7 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
         },
         list));
     EXPECT_EQ(run().console, unreadable(kDatabaseFiles[list]));
-    EXPECT_EQ(csv(), kHeaderLine);
+    EXPECT_EQ(csv(), kEarlier);
     expectIntact();
   }
 
@@ -379,28 +380,31 @@ TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
   expectIntact();
 }
 
-TEST_F(AtomicOutputTest, AWriteThatFailsLeavesTheHeaderLineAlone) {
-  // Once: the file is written again with the header line alone. For good
-  // (a disk that stays full): the temporary file goes, and the earlier
-  // output stays.
+TEST_F(AtomicOutputTest, AWriteThatFailsLeavesTheEarlierOutput) {
+  // The first, the second or the last block, once or for good (a disk
+  // that stays full): the temporary file goes, and the earlier output
+  // stays; where there was none, none appears.
   for (const char* format : {"-f:sjis", "-f:utf8"}) {
-    const std::string header = std::string(format) == "-f:sjis" ? kHeaderLine : kUtf8HeaderLine;
     for (const int failingWrite : {1, 2, 4}) {
-      write("out.csv", kEarlier);
-      int writes = 0;
-      setTestSeamHook([&](TestSeam point, int) {
-        return point == TestSeam::write && ++writes == failingWrite;
-      });
-      EXPECT_EQ(run({format}).console, kCannotWrite);
-      EXPECT_EQ(csv(), header) << failingWrite;
-      expectIntact();
+      for (const bool forGood : {false, true}) {
+        const std::string what = std::string(format) + " write " + std::to_string(failingWrite);
+        int writes = 0;
+        const TestSeamHook failing = [&](TestSeam point, int) {
+          return point == TestSeam::write &&
+                 (forGood ? ++writes >= failingWrite : ++writes == failingWrite);
+        };
+        write("out.csv", kEarlier);
+        setTestSeamHook(failing);
+        EXPECT_EQ(run({format}).console, kCannotWrite) << what;
+        EXPECT_EQ(csv(), kEarlier) << what;
+        std::filesystem::remove(csvPath());
+        writes = 0;
+        setTestSeamHook(failing);
+        EXPECT_EQ(run({format}).console, kCannotWrite) << what;
+        EXPECT_FALSE(std::filesystem::exists(csvPath())) << what;
+        expectIntact();
+      }
     }
-    write("out.csv", kEarlier);
-    int writes = 0;
-    setTestSeamHook([&](TestSeam point, int) { return point == TestSeam::write && ++writes >= 2; });
-    EXPECT_EQ(run({format}).console, kCannotWrite);
-    EXPECT_EQ(csv(), kEarlier);
-    expectIntact();
   }
 }
 
@@ -462,6 +466,7 @@ TEST_F(AtomicOutputTest, TheSameFilesGiveTheSameMessageRunAfterRun) {
     std::vector<std::string> arguments;
     std::string message;
   };
+  std::filesystem::create_directories(longFolder);
   const std::string payments = folder_.file("TavikPay.PDB");
   std::filesystem::rename(payments, folder_.file("payments"));
   std::filesystem::create_symlink("TavikPay.PDB", payments);

@@ -1,5 +1,6 @@
 #include "csvexport/command_line.h"
 
+#include "csvexport/database_folder.h"
 #include "csvexport/database_names.h"
 #include "text/ascii_case.h"
 
@@ -201,13 +202,6 @@ bool folderOf(const NativeChar* path, PathSyntax syntax, NativeChar* folder, std
   return true;
 }
 
-bool isDatabaseName(const NativeChar* name) {
-  for (const char* database : kDatabaseFiles) {
-    if (equalsIgnoringAsciiCase(name, nativeLength(name), database)) return true;
-  }
-  return false;
-}
-
 bool sameFolder(const NativeChar* first, const NativeChar* second) {
   static const NativeChar kCurrent[] = {'.', 0};
   FileIdentity firstIdentity;
@@ -304,6 +298,15 @@ void readCommandLine(int argumentCount, const NativeChar* const* arguments, Path
   if (commandLine->action != CommandAction::convert) return;
   if (firstPath != 0 && inputGiven) {
     refuse(commandLine, ArgumentProblem::pathAndInputFolder, arguments[firstPath]);
+  }
+  // A mistyped -i: folder is told as such, not as a database that is
+  // missing. One the system cannot look into is left to the run, which
+  // names its first database.
+  const NativeChar* const input = commandLine->inputFolder;
+  const PathKind inputKind = input[0] == 0 ? PathKind::folder : pathKind(input);
+  if (inputKind != PathKind::folder && inputKind != PathKind::unknown) {
+    // The folder is the rest of its -i: argument.
+    refuse(commandLine, ArgumentProblem::pathNotFound, input - 3);
   }
   if (commandLine->problem == ArgumentProblem::none && firstPath != 0) {
     readPaths(argumentCount, arguments, syntax, commandLine);

@@ -32,8 +32,8 @@ TEST(CommandLineTest, ChoosesPathsByTheFirstThreeCharacters) {
       {{"-o:first.csv", "-o:second.csv"}, "second.csv", ""},
       {{"-o:"}, "", ""},
       {{"-o:-o:x"}, "-o:x", ""},
-      {{"-i:data", "-o:a.csv"}, "a.csv", "data"},
-      {{"-i:first", "-i:"}, "Tavik.csv", ""},
+      {{"-i:.", "-o:a.csv"}, "a.csv", "."},
+      {{"-i:no-such-folder", "-i:"}, "Tavik.csv", ""},
       // An empty -i: before another option is the current folder still.
       {{"-i:", "-o:a.csv"}, "a.csv", ""},
   };
@@ -103,6 +103,10 @@ TEST(CommandLineTest, RefusesMistakesNamingTheArgumentAndTheOptionMeant) {
       {{"-i:", "C:\\x"}, windows, ArgumentProblem::pathApartFromOption, 0, nullptr},
       {{"-o:", "四月.csv"}, posix, ArgumentProblem::pathApartFromOption, 0, nullptr},
       {{"no-such-folder"}, posix, ArgumentProblem::pathNotFound, 0, nullptr},
+      // A mistyped -i: folder, or a file there: the later -i: counts.
+      {{"-i:no-such-folder"}, posix, ArgumentProblem::pathNotFound, 0, nullptr},
+      {{"-i:.", "-i:no-such-folder"}, posix, ArgumentProblem::pathNotFound, 1, nullptr},
+      {{"-o:a.csv", "-i:/dev/null"}, posix, ArgumentProblem::pathNotFound, 1, nullptr},
   };
   for (const Case& c : cases) {
     const auto commandLine = read(c.arguments, c.syntax);

@@ -2,8 +2,8 @@
 // run again and again while other programs and threads work on the same
 // files, or interrupted at a random moment. TAVIK2CSV_RACE_ROUNDS rounds
 // of each (20 unless set; CI's races stage runs many more). After every
-// round the databases are as they were, the output is a whole file, the
-// header line alone or the earlier output, and no temporary file is left.
+// round the databases are as they were, the output is a whole file or the
+// earlier output, and no temporary file is left.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -29,8 +29,6 @@
 
 namespace {
 
-const std::string kHeaderLine =
-    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
 const std::string kSuccess = sjis("成功しました。") + "\r\n";
 const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
 const std::string kEarlier = "the earlier output\r\n";
@@ -156,7 +154,7 @@ TEST_F(ConcurrentRunsTest, TwoProgramsWritingOneOutputAtOnce) {
     EXPECT_EQ(waitForProgram(first), 0) << round;
     EXPECT_EQ(waitForProgram(second), withRefused ? 255 : 0) << round;
     const std::string last = csv();
-    EXPECT_TRUE(last == whole_ || (withRefused ? last == kHeaderLine : last == wholeUtf8_))
+    EXPECT_TRUE(last == whole_ || (withRefused ? last == kEarlier : last == wholeUtf8_))
         << round << ": " << last.size() << " bytes";
     if (!intact(round)) break;
   }
@@ -226,6 +224,7 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
     });
     int refused = 0;
     for (int round = 0; round < rounds(); ++round) {
+      const std::string before = csv();
       const int status = waitForProgram(startProgram(arguments(), folder_.file("console")));
       const std::string last = csv();
       if (status == 0) {
@@ -234,7 +233,7 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
       } else {
         ++refused;
         EXPECT_EQ(console(), refusal) << round;
-        EXPECT_EQ(last, kHeaderLine) << round;
+        EXPECT_TRUE(last == before) << round << ": a refused run changed the file";
       }
       EXPECT_TRUE(temporaryOutputFiles(folder_.path()).empty()) << round;
     }

@@ -3,6 +3,7 @@
 #include "csvexport/command_line.h"
 #include "csvexport/console_messages.h"
 #include "csvexport/csv_output.h"
+#include "csvexport/database_folder.h"
 #include "csvexport/database_names.h"
 #include "csvexport/output_guard.h"
 #include "csvexport/test_seam.h"
@@ -37,6 +38,9 @@ struct Conversion {
   OutputPlace place;
   OutputFile file;
   CsvOutput output;
+  // Where the databases are, when not in the folder given.
+  DatabaseFolder folder;
+  RunPlaces places;
 };
 
 // Each database by its name in the folder, or else by the one file there
@@ -73,24 +77,21 @@ int firstUnseenDatabase(const DatabasePaths& databases) {
   return -1;
 }
 
-// Ends the run's file after a failure with the header line alone: what
-// the buffer holds when no row has been written, else the file written
-// again from its start, as also after a first try that failed. A stream
-// cannot be written again and keeps what it got; a temporary file that
-// cannot is removed, leaving the output as it was.
-void finishWithHeaderOnly(Conversion* run, bool rowsWritten) {
-  bool written = !rowsWritten && flushCsvOutput(&run->output);
-  if (!written && restartOutputFile(&run->file)) {
-    startCsvOutput(&run->output, &run->file, run->commandLine.format);
-    appendCsvHeader(&run->output);
-    written = flushCsvOutput(&run->output);
+// Whether no database is in the folder under the name it is looked for
+// by: then the folder may be the one above the databases' folder.
+bool noDatabaseFound(const DatabasePaths& databases) {
+  for (const NativeChar* path : databases.paths) {
+    FileIdentity unused;
+    if (path == nullptr || identifyFile(path, &unused) != FileLookup::missing) return false;
   }
-  if (!written && run->file.temporary) {
-    abandonOutputFile(&run->place, &run->file);
-    return;
-  }
-  reachTestSeam(TestSeam::beforeRename, 0);
-  finishOutputFile(&run->place, &run->file);
+  return true;
+}
+
+// Whether database `index` failed to open because it is not there, which a
+// console is told how to mend.
+bool notFound(const DatabasePaths& databases, int index, DatabaseStatus status) {
+  return status == DatabaseStatus::cannotOpen && databases.paths[index] != nullptr &&
+         pathKind(databases.paths[index]) == PathKind::missing;
 }
 
 // Refuses a database that changed while it was read, after its last read.
@@ -121,7 +122,7 @@ DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
 }
 
 // Opens the trip database and checks every record, so that a refused
-// database leaves the CSV file with its header line alone.
+// database fails the run before the first row is written.
 DatabaseStatus checkTrips(Conversion* run) {
   if (!openDatabaseFile(run->databases.paths[kTrip], &run->database)) {
     return DatabaseStatus::cannotOpen;
@@ -157,33 +158,61 @@ bool namesStream(const NativeChar* path, std::FILE* stream) {
 }
 
 // Opens the CSV file the command line names, unless it may take a
-// database's place: standard output for "-o:-", written straight.
-bool openCsvFile(Conversion* run, std::FILE* standardOutput) {
+// database's place: standard output for "-o:-", written straight. Prints
+// the creation message when it cannot.
+bool openCsvFile(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   if (run->commandLine.outputIsStandardOutput) {
     useOutputStream(standardOutput, &run->place, &run->file);
     return true;
   }
   findOutputPlace(run->commandLine.outputPath, &run->place);
-  return run->place.kind != OutputKind::unusable &&
-         !outputMayReplaceDatabase(run->place, run->databases.paths) &&
-         openOutputFile(&run->place, &run->file);
+  const bool databasePlace = run->place.kind != OutputKind::unusable &&
+                             outputMayReplaceDatabase(run->place, run->databases.paths);
+  if (run->place.kind != OutputKind::unusable && !databasePlace &&
+      openOutputFile(&run->place, &run->file)) {
+    return true;
+  }
+  releaseOutputPlace(&run->place);
+  printCannotCreate(console, run->places, run->place.failure, databasePlace);
+  return false;
+}
+
+// Finds the databases in the input folder or, when it holds none, in the
+// one subfolder below it that does. Returns false, with the message
+// printed, when several do.
+bool findInput(Conversion* run, std::FILE* console) {
+  const NativeChar* const input = run->commandLine.inputFolder;
+  run->places = {input, nullptr,
+                 run->commandLine.outputIsStandardOutput ? nullptr : run->commandLine.outputPath};
+  findDatabases(input, &run->databases);
+  if (!noDatabaseFound(run->databases)) return true;
+  findDatabaseFolder(input, &run->folder);
+  switch (run->folder.kind) {
+    case DatabaseFolderKind::several:
+      printSeveralSubfolders(console, run->folder.first, run->folder.second, run->folder.count);
+      return false;
+    case DatabaseFolderKind::subfolder:
+      run->places.subfolder = run->folder.first;
+      findDatabases(run->folder.first, &run->databases);
+      return true;
+    case DatabaseFolderKind::given:
+    case DatabaseFolderKind::none:
+      break;
+  }
+  return true;
 }
 
 // The checks come in a fixed order, so that the same files give the same
 // message run after run: the databases' paths, the output's place and the
 // guard, the output's creation, then each database in load order.
 int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
-  findDatabases(run->commandLine.inputFolder, &run->databases);
+  if (!findInput(run, console)) return -1;
   const int unseen = firstUnseenDatabase(run->databases);
   if (unseen >= 0) {
-    printDatabaseFailure(console, unseen, DatabaseStatus::cannotOpen);
+    printDatabaseFailure(console, unseen, DatabaseStatus::cannotOpen, run->places, false);
     return -1;
   }
-  if (!openCsvFile(run, standardOutput)) {
-    releaseOutputPlace(&run->place);
-    printCannotCreate(console);
-    return -1;
-  }
+  if (!openCsvFile(run, standardOutput, console)) return -1;
   reachTestSeam(TestSeam::outputOpened, 0);
   startCsvOutput(&run->output, &run->file, run->commandLine.format);
   appendCsvHeader(&run->output);
@@ -193,9 +222,10 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   if (status == DatabaseStatus::ok) status = checkTrips(run);
   if (status != DatabaseStatus::ok) {
     closeDatabaseFile(&run->database);
-    finishWithHeaderOnly(run, false);
+    abandonOutputFile(&run->place, &run->file);
     releaseOutputPlace(&run->place);
-    printDatabaseFailure(console, failedDatabase, status);
+    printDatabaseFailure(console, failedDatabase, status, run->places,
+                         notFound(run->databases, failedDatabase, status));
     return -1;
   }
 
@@ -203,12 +233,12 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   closeDatabaseFile(&run->database);
   const bool written = flushCsvOutput(&run->output);
   if (status != DatabaseStatus::ok || !written) {
-    finishWithHeaderOnly(run, true);
+    abandonOutputFile(&run->place, &run->file);
     releaseOutputPlace(&run->place);
     if (status != DatabaseStatus::ok) {
-      printDatabaseFailure(console, kTrip, status);
+      printDatabaseFailure(console, kTrip, status, run->places, false);
     } else {
-      printCannotWrite(console);
+      printCannotWrite(console, run->places);
     }
     return -1;
   }
@@ -216,10 +246,10 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   const bool finished = finishOutputFile(&run->place, &run->file);
   releaseOutputPlace(&run->place);
   if (!finished) {
-    printCannotWrite(console);
+    printCannotWrite(console, run->places);
     return -1;
   }
-  printSuccess(console);
+  printSuccess(console, run->places);
   return 0;
 }
 

@@ -71,6 +71,21 @@ class ConversionRunTest : public testing::Test {
     EXPECT_EQ(result.console, message);
   }
 
+  // Runs with `extra` twice, failing with `message` both times: with no
+  // CSV file there, after which there is still none, and over one a person
+  // edited, which stays as it was, byte for byte.
+  void expectFailureChangesNothing(const std::string& message,
+                                   const std::vector<std::string>& extra = {}) {
+    std::filesystem::remove(csvPath());
+    expectFailure(run(extra), message);
+    EXPECT_FALSE(std::filesystem::exists(csvPath())) << message;
+    const std::string edited =
+        kHeaderLine + sjis("出張,電車, 2026/04/01, 東京, 品川, 170") + "\r\n";
+    ASSERT_TRUE(writeFileBytes(csvPath(), edited));
+    expectFailure(run(extra), message);
+    EXPECT_EQ(csv(), edited) << message;
+  }
+
   ScratchFolder folder_;
 };
 
@@ -137,15 +152,11 @@ TEST_F(ConversionRunTest, WritesTheSameRowsAsAStandardUtf8Csv) {
             "-----,新幹線,2026/04/01,東京,新大阪,14720,-----,150,\xEF\xBF\xBD,1,0\r\n");
 }
 
-TEST_F(ConversionRunTest, Utf8FailuresLeaveTheUtf8HeaderAlone) {
-  const std::string utf8Header =
-      "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n";
+TEST_F(ConversionRunTest, Utf8FailuresChangeNothing) {
   write("TavikDB.PDB", palmHeader("TavikDB", 2));
-  expectFailure(run({"-f:utf8"}), unreadable("TavikDB.PDB"));
-  EXPECT_EQ(csv(), utf8Header);
+  expectFailureChangesNothing(unreadable("TavikDB.PDB"), {"-f:utf8"});
   std::filesystem::remove(folder_.file("TavikPay.PDB"));
-  expectFailure(run({"-f:utf8"}), cannotOpen("TavikPay.PDB"));
-  EXPECT_EQ(csv(), utf8Header);
+  expectFailureChangesNothing(cannotOpen("TavikPay.PDB"), {"-f:utf8"});
   expectFailure(run({"-f:utf8", "-o:" + folder_.file("tavikdb.pdb")}), kCannotCreate);
 }
 
@@ -228,16 +239,15 @@ TEST_F(ConversionRunTest, EmptyTripDatabaseGivesTheHeaderAlone) {
   EXPECT_EQ(csv(), kHeaderLine);
 }
 
-TEST_F(ConversionRunTest, MissingDatabaseEndsTheRunAfterTheHeader) {
+TEST_F(ConversionRunTest, AMissingDatabaseEndsTheRunChangingNothing) {
   // Missing, and a folder in its place: each in the load order.
   for (const char* file : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
     const std::string path = folder_.file(file);
     const std::string saved = readFileBytes(path);
     std::filesystem::remove(path);
-    expectFailure(run(), cannotOpen(file));
-    EXPECT_EQ(csv(), kHeaderLine) << file;
+    expectFailureChangesNothing(cannotOpen(file));
     std::filesystem::create_directory(path);
-    expectFailure(run(), cannotOpen(file));
+    expectFailureChangesNothing(cannotOpen(file));
     std::filesystem::remove(path);
     write(file, saved);
   }
@@ -247,8 +257,7 @@ TEST_F(ConversionRunTest, ANamedPipeInADatabasesPlaceCannotBeOpened) {
   // Opening it for reading would wait for a writer forever.
   std::filesystem::remove(folder_.file("TavikDB.PDB"));
   ASSERT_EQ(mkfifo(folder_.file("TavikDB.PDB").c_str(), 0600), 0);
-  expectFailure(run(), cannotOpen("TavikDB.PDB"));
-  EXPECT_EQ(csv(), kHeaderLine);
+  expectFailureChangesNothing(cannotOpen("TavikDB.PDB"));
 }
 
 TEST_F(ConversionRunTest, TheFirstFailingDatabaseInLoadOrderIsTheOneNamed) {
@@ -299,8 +308,7 @@ TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
   for (const Case& c : cases) {
     const std::string saved = readFileBytes(folder_.file(c.file));
     write(c.file, c.bytes);
-    expectFailure(run(), c.message);
-    EXPECT_EQ(csv(), kHeaderLine) << c.message;
+    expectFailureChangesNothing(c.message);
     write(c.file, saved);
   }
 
@@ -308,12 +316,12 @@ TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
   EXPECT_EQ(run().status, 0);
 }
 
-TEST_F(ConversionRunTest, AnExistingCsvFileIsEmptiedEvenWhenTheRunFails) {
+TEST_F(ConversionRunTest, AnExistingCsvFileOutlivesAFailedRun) {
+  // Not even emptied, and never the header line alone in its place.
   ASSERT_TRUE(writeFileBytes(csvPath(), std::string(5000, 'o')));
   std::filesystem::remove(folder_.file("TavikCat.PDB"));
   expectFailure(run(), cannotOpen("TavikCat.PDB"));
-  EXPECT_EQ(csv(), kHeaderLine);
-  EXPECT_EQ(csv().size(), 70u);
+  EXPECT_EQ(csv(), std::string(5000, 'o'));
 }
 
 TEST_F(ConversionRunTest, OutputPathsOfAnyLengthTheSystemTakes) {

@@ -60,6 +60,18 @@ std::string programUnderTest() {
   return command + "'" + (program != nullptr ? program : TAVIK2CSV_BINARY) + "'";
 }
 
+// Whether the program takes its locale for UTF-8: the first of LC_ALL,
+// LC_CTYPE and LANG that is set names one.
+bool localeIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || value[0] == '\0') continue;
+    const std::string name = value;
+    return name.find(".UTF-8") != std::string::npos || name.find(".utf8") != std::string::npos;
+  }
+  return false;
+}
+
 bool underWine() {
   const char* runner = std::getenv("TAVIK2CSV_RUNNER");
   return runner != nullptr && std::string(runner).find("wine") != std::string::npos;
@@ -120,7 +132,8 @@ TEST(EndToEndTest, ConvertsTheCurrentFolderIntoTavikCsv) {
 
 // Runs the program with `lang` as its locale and a pseudo-terminal in raw
 // mode as its standard output; returns what the terminal shows.
-std::string shownOnTerminal(const ScratchFolder& folder, const std::string& lang) {
+std::string shownOnTerminal(const ScratchFolder& folder, const std::string& lang,
+                            const std::string& arguments = "") {
   int terminal = -1;
   int program = -1;
   if (openpty(&terminal, &program, nullptr, nullptr, nullptr) != 0) return "<no terminal>";
@@ -129,7 +142,7 @@ std::string shownOnTerminal(const ScratchFolder& folder, const std::string& lang
   cfmakeraw(&mode);
   tcsetattr(program, TCSANOW, &mode);
   const std::string command = "cd '" + folder.path() + "' && LC_ALL= LC_CTYPE= LANG=" + lang +
-                              " exec " + programUnderTest() + " < /dev/null";
+                              " exec " + programUnderTest() + " " + arguments + " < /dev/null";
   const pid_t child = fork();
   if (child == 0) {
     dup2(program, 1);
@@ -152,19 +165,56 @@ TEST(EndToEndTest, MessagesAreTextOnAUtf8TerminalAndBytesElsewhere) {
   if (std::getenv("TAVIK2CSV_RUNNER") != nullptr) GTEST_SKIP() << "a terminal of its own";
   ScratchFolder folder;
   writeSmallSet(folder);
-  EXPECT_EQ(shownOnTerminal(folder, "ja_JP.UTF-8"), "成功しました。\r\n");
-  EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("成功しました。") + "\r\n");
+  const std::string place = std::filesystem::canonical(folder.path()).string();
+  // A person is told where the file went.
+  const std::string written = "書き込んだファイル (file written):\n  " + place + "/Tavik.csv\n";
+  EXPECT_EQ(shownOnTerminal(folder, "ja_JP.UTF-8"), "成功しました。\r\n" + written);
+  EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("成功しました。\r\n" + written));
   std::filesystem::remove(folder.file("TavikCat.PDB"));
   // A failure message ends its line on a terminal, so the prompt after it
-  // starts on a line of its own.
-  EXPECT_EQ(shownOnTerminal(folder, "C.UTF-8"), "TavikCat.PDB を開けません。\n");
-  EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("TavikCat.PDB を開けません。") + "\n");
-  // Through a pipe the bytes stay Shift_JIS, whatever the locale.
+  // starts on a line of its own; a missing database is followed by the
+  // folder searched and where the backups are.
+  const std::string searched =
+      "TavikCat.PDB を開けません。\n探したフォルダー (folder searched):\n  " + place +
+      "\nバックアップフォルダーか Palm のユーザーフォルダーを";
+  const std::string shown = shownOnTerminal(folder, "C.UTF-8");
+  EXPECT_EQ(shown.substr(0, searched.size()), searched);
+  EXPECT_NE(shown.find("C:\\Program Files (x86)\\Palm\\<ユーザー名>\\Backup\n"), std::string::npos);
+  const std::string last = "(Documents/Palm/Users/<user name>/Backups)\n";
+  EXPECT_EQ(shown.substr(shown.size() - last.size()), last);
+  EXPECT_EQ(shownOnTerminal(folder, "C").substr(0, sjis(searched).size()), sjis(searched));
+  // Through a pipe the bytes stay Shift_JIS, the message alone, whatever
+  // the locale.
   for (const char* lang : {"C.UTF-8", "C"}) {
     const Outcome outcome =
         runIn(folder, std::string("{ LANG=") + lang + " " + programUnderTest() + " | cat; }", {});
     EXPECT_EQ(outcome.console, sjis("TavikCat.PDB を開けません。")) << lang;
   }
+  // Why the CSV file cannot be created, and what to do.
+  writeSmallSet(folder);
+  const std::string cannotCreate =
+      "Tavik.csv ファイルを作成できません。\n作成するファイル (file to create):\n  ";
+  struct Case {
+    const char* arguments;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"-o:missing/Tavik.csv",
+       cannotCreate + place + "/missing/Tavik.csv\n書き込むフォルダーがありません。"},
+      {"-o:tavikdb.pdb",
+       cannotCreate + place + "/tavikdb.pdb\nデータベースのファイルには書き込みません。"},
+      {"-o:.", cannotCreate + place + "\n同じ名前のフォルダーがあります。"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shownOnTerminal(folder, "C.UTF-8", c.arguments).substr(0, c.shown.size()), c.shown)
+        << c.arguments;
+  }
+
+  // The usage in a pipe follows the locale: a pager shows it.
+  const Outcome usage =
+      runIn(folder, "{ LC_ALL= LANG=C.UTF-8 " + programUnderTest() + " --help | cat; }", {});
+  EXPECT_EQ(usage.console.substr(0, 14), "tavik2csv: Pal");
+  EXPECT_NE(usage.console.find("旅費精算"), std::string::npos);
 }
 
 // Every file and link under `folder`, with its bytes or its target.
@@ -218,8 +268,12 @@ std::string fullWidthOption(const std::string& argument, const std::string& mean
 
 TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
   const std::string lineEnd = underWine() ? "\r\n" : "\n";
+  // The usage follows the locale where it is no console: UTF-8 under a
+  // UTF-8 locale on Linux, code page 932 on Windows.
+  const std::string usageLine =
+      "tavik2csv: Palm の旅費精算データベースを CSV ファイルに変換します。";
   const std::string usage =
-      sjis("tavik2csv: Palm の出張経費データベースを CSV ファイルに変換します。") + lineEnd;
+      (!underWine() && localeIsUtf8() ? usageLine : sjis(usageLine)) + lineEnd;
   const std::string success = sjis("成功しました。") + "\r\n";
   const std::string notFound =
       "\": このフォルダーやファイルは見つかりません。 (no such folder or file.)";
@@ -261,6 +315,11 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
        nullptr,
        ""},
       {{"no-such-folder"}, 255, refusal("no-such-folder", notFound), nullptr, ""},
+      {{"-i:no-such-folder", "-o:四月.csv"},
+       255,
+       refusal("-i:no-such-folder", notFound),
+       nullptr,
+       ""},
       {{"表/notes.txt"},
        255,
        refusal("表/notes.txt",
@@ -317,14 +376,126 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
   }
 }
 
-TEST(EndToEndTest, FailureExitsWithMinusOneAndKeepsTheHeader) {
+// Folders as Palm Desktop keeps them, one Backup folder in each user's
+// folder: the one given is read when it holds a database; else the one
+// subfolder, one or two levels down, that holds any; with two or more the
+// run is refused. The CSV file goes where it would have gone.
+// What a folder of the tree below holds: the four databases, the same in
+// lower case (as Linux backup tools write them), or the categories alone.
+enum class Holds { databases, lowerCase, categoriesOnly };
+
+void writeDatabases(const ScratchFolder& folder, const std::string& place, Holds holds) {
+  std::filesystem::create_directories(folder.file(place));
+  writeSmallSet(folder, place);
+  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
+    const std::string path = folder.file(place + "/" + name);
+    if (holds == Holds::categoriesOnly && std::string(name) != "TavikCat.PDB") {
+      std::filesystem::remove(path);
+    } else if (holds == Holds::lowerCase) {
+      std::string lower = name;
+      for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      std::filesystem::rename(path, folder.file(place + "/" + lower));
+    }
+  }
+}
+
+// Folders as Palm Desktop keeps them, one Backup folder in each user's
+// folder: the one given is read when it holds a database; else the one
+// subfolder, one or two levels down, that holds any; with two or more the
+// run is refused. The CSV file goes where it would have gone.
+TEST(EndToEndTest, FindsTheBackupFolderBelowTheFolderGiven) {
+  // A path as the program shows it: its bytes, or code page 932 on Windows.
+  auto shown = [](std::string path) {
+    if (!underWine()) return path;
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    return sjis(path);
+  };
+  auto both = [&](const std::string& first, const std::string& second) {
+    return "\"" + shown(first) + sjis("\"、\"") + shown(second) + "\"";
+  };
+  const std::string success = sjis("成功しました。") + "\r\n";
+  const std::string several = sjis(
+      ": データベースのあるサブフォルダーが複数あります。使うフォルダーを -i: で指定するか、"
+      "プログラムにドロップしてください。 (more than one subfolder holds databases: give the "
+      "one to use with -i:, or drop it on the program.)");
+  const std::string noMeans = sjis("TavikWay.PDB を開けません。");
+  struct Row {
+    const char* what;
+    std::vector<std::pair<std::string, Holds>> tree;
+    std::vector<std::string> arguments;
+    std::string console;
+    const char* written;  // the one file written, or null for none
+  };
+  const Holds databases = Holds::databases;
+  const Row rows[] = {
+      {"the user folder dropped",
+       {{"Palm/山田/Backup", databases}},
+       {"Palm/山田"},
+       success,
+       "Palm/山田/Tavik.csv"},
+      {"the Palm folder dropped",
+       {{"Palm/山田/Backup", databases}},
+       {"Palm"},
+       success,
+       "Palm/Tavik.csv"},
+      {"the user folder as -i:",
+       {{"Palm/山田/Backup", databases}},
+       {"-i:Palm/山田"},
+       success,
+       "Tavik.csv"},
+      {"no argument, above the Backup folder", {{"Backup", databases}}, {}, success, "Tavik.csv"},
+      {"names in lower case",
+       {{"Palm/山田/Backup", Holds::lowerCase}},
+       {"Palm"},
+       success,
+       "Palm/Tavik.csv"},
+      {"two users",
+       {{"Palm/山田/Backup", databases}, {"Palm/佐藤/Backup", databases}},
+       {"Palm"},
+       both("Palm/佐藤/Backup", "Palm/山田/Backup") + several,
+       nullptr},
+      {"three users",
+       {{"Palm/山田/Backup", databases},
+        {"Palm/佐藤/Backup", databases},
+        {"Palm/鈴木/Backup", databases}},
+       {"-i:Palm"},
+       both("Palm/佐藤/Backup", "Palm/山田/Backup") + sjis(" など") + several,
+       nullptr},
+      {"three levels down", {{"Palm/山田/Backup/old", databases}}, {"Palm"}, noMeans, nullptr},
+      {"a database beside the Backup folder, from above",
+       {{"Palm/山田/Backup", databases}, {"Palm/山田", Holds::categoriesOnly}},
+       {"Palm"},
+       both("Palm/山田", "Palm/山田/Backup") + several,
+       nullptr},
+      {"a database beside the Backup folder, given",
+       {{"Palm/山田/Backup", databases}, {"Palm/山田", Holds::categoriesOnly}},
+       {"Palm/山田"},
+       noMeans,
+       nullptr},
+  };
+  for (const Row& row : rows) {
+    ScratchFolder folder;
+    for (const auto& [place, holds] : row.tree) writeDatabases(folder, place, holds);
+    auto expected = snapshot(folder.path());
+    if (row.written != nullptr) expected[folder.file(row.written)] = kSmallSetCsv;
+    const Outcome outcome = convertIn(folder, row.arguments);
+    EXPECT_EQ(outcome.exitStatus, row.written != nullptr ? 0 : 255) << row.what;
+    EXPECT_EQ(outcome.console, row.console) << row.what;
+    EXPECT_EQ(snapshot(folder.path()), expected) << row.what;
+  }
+}
+
+TEST(EndToEndTest, FailureExitsWithMinusOneAndChangesNothing) {
   ScratchFolder folder;
   writeSmallSet(folder);
   std::filesystem::remove(folder.file("TavikWay.PDB"));
   const Outcome outcome = convertIn(folder);
   EXPECT_EQ(outcome.exitStatus, 255);
   EXPECT_EQ(outcome.console, sjis("TavikWay.PDB を開けません。"));
-  EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kHeaderLine);
+  EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv")));
+  ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), "edited by hand\r\n"));
+  EXPECT_EQ(convertIn(folder).exitStatus, 255);
+  EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), "edited by hand\r\n");
 
   const Outcome cannotCreate = convertIn(folder, {"-o:"});
   EXPECT_EQ(cannotCreate.exitStatus, 255);
@@ -352,7 +523,7 @@ TEST(EndToEndTest, RefusesDamagedDatabasesWithTheirOwnMessages) {
     const Outcome outcome = convertIn(folder);
     EXPECT_EQ(outcome.exitStatus, 255) << c.file;
     EXPECT_EQ(outcome.console, c.message);
-    EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kHeaderLine) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv"))) << c.file;
   }
 }
 
@@ -596,7 +767,7 @@ TEST(EndToEndTest, StandardOutputWhoseReaderStopsIsAFailedWrite) {
   EXPECT_EQ(readFileBytes(folder.file("errors")), sjis("Tavik.csv ファイルに書き込めません。"));
 }
 
-TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
+TEST(EndToEndTest, AFullDiskLeavesTheEarlierOutput) {
   // Wine's own files would meet the limit too.
   if (underWine()) GTEST_SKIP() << "a file size limit of its own";
   ScratchFolder folder;
@@ -616,12 +787,7 @@ TEST(EndToEndTest, AFullDiskLeavesTheHeaderLineAlone) {
     const Outcome outcome = runIn(folder, limited, {format});
     EXPECT_EQ(outcome.exitStatus, 255) << format;
     EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルに書き込めません。")) << format;
-    const std::string csv = readFileBytes(folder.file("Tavik.csv"));
-    EXPECT_EQ(csv, std::string(format) == "-f:sjis"
-                       ? kHeaderLine
-                       : "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,"
-                         "所要時間,備考,往復,清算済\r\n")
-        << format;
+    EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), std::string(20000, 'o')) << format;
     EXPECT_EQ(temporaryOutputFiles(folder.path()), std::vector<std::string>{}) << format;
   }
   // With room enough the same run succeeds.
@@ -637,11 +803,11 @@ TEST(EndToEndTest, TheOutputIsReplacedWholeOrLeftAsItWas) {
   ASSERT_TRUE(writeFileBytes(csv, "the earlier output"));
   EXPECT_EQ(convertIn(folder).exitStatus, 0);
   EXPECT_EQ(readFileBytes(csv), kSmallSetCsv);
-  // A refused database: the header line alone.
+  // A refused database: the file as it was.
   const std::string categories = readFileBytes(folder.file("TavikCat.PDB"));
   ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"), "short"));
   EXPECT_EQ(convertIn(folder).exitStatus, 255);
-  EXPECT_EQ(readFileBytes(csv), kHeaderLine);
+  EXPECT_EQ(readFileBytes(csv), kSmallSetCsv);
   ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"), categories));
   // A refused output: nothing changed, nothing created.
   ASSERT_TRUE(writeFileBytes(csv, "the earlier output"));

@@ -2,19 +2,13 @@
 
 #include <cstring>
 
+#include "messages/message_texts.h"
 #include "text/cp932.h"
 
 namespace {
 
-// 分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済
-// (each double-byte character as its two escaped bytes) and CR LF.
-constexpr char kHeader[] =
-    "\x95\xAA\x97\xDE,\x8E\xE8\x92\x69,\x93\xFA\x95\x74,\x8F\x6F\x94\xAD\x92\x6E,"
-    "\x93\x9E\x92\x85\x92\x6E,\x94\xEF\x97\x70,\x8E\x78\x95\xA5\x95\xFB\x96\x40,"
-    "\x8F\x8A\x97\x76\x8E\x9E\x8A\xD4,\x94\xF5\x8D\x6C,\x89\x9D\x95\x9C,"
-    "\x90\xB4\x8E\x5A\x8D\xCF\r\n";
 constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
-static_assert(sizeof kByteOrderMark - 1 + fieldCapacity(sizeof kHeader - 1) <= kCsvLineCapacity,
+static_assert(sizeof kByteOrderMark - 1 + fieldCapacity(sizeof kCsvHeader - 1) <= kCsvLineCapacity,
               "the header must fit one line of the output");
 constexpr char kNoMatchText[] = "-----";
 
@@ -86,10 +80,11 @@ void prepareNames(NameColumn* column, CsvFormat format) {
 void appendCsvHeader(CsvOutput* output) {
   char* out = beginCsvLine(output);
   if (output->format == CsvFormat::shiftJis) {
-    out = writeBytes(out, kHeader, sizeof kHeader - 1);
+    out = writeBytes(out, kCsvHeader, sizeof kCsvHeader - 1);
   } else {
     out = writeBytes(out, kByteOrderMark, sizeof kByteOrderMark - 1);
-    out += decodeCp932(reinterpret_cast<const unsigned char*>(kHeader), sizeof kHeader - 1, out);
+    out +=
+        decodeCp932(reinterpret_cast<const unsigned char*>(kCsvHeader), sizeof kCsvHeader - 1, out);
   }
   endCsvLine(output, out);
 }

@@ -278,11 +278,11 @@ const char* csvFormName(CsvForm form) { return form == CsvForm::classic ? "class
 ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   std::vector<Record> records[kDatabaseCount];
   for (std::size_t i = 0; i < kDatabaseCount; ++i) {
-    if (!set.files[i]) return {false, kDatabaseFiles[i] + kCannotOpen, header(form)};
+    if (!set.files[i]) return {false, kDatabaseFiles[i] + kCannotOpen, ""};
     const bool trips = i == kDatabaseCount - 1;
     const Verdict verdict = parseDatabase(*set.files[i], trips ? 1000 : 99,
                                           trips ? kTripFields : kReferenceFields, &records[i]);
-    if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), header(form)};
+    if (verdict != Verdict::ok) return {false, failureMessage(i, verdict), ""};
   }
   const Lists lists = {records[0], records[1], records[2]};
   std::vector<TripColumns> trips;
@@ -318,8 +318,9 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
     if (failed) {
       if (outcome.success) outcome.message = kCannotWrite;
       outcome.success = false;
-      outcome.csv = failure.lasting ? kEarlierOutput : header(form);
     }
+    // A failed run leaves the earlier file as it was.
+    if (!outcome.success) outcome.csv = kEarlierOutput;
     return outcome;
   }();
 
@@ -330,8 +331,7 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
   if (after.files != set.files) return "a database changed";
   if (!temporaryOutputFiles(folder).empty()) return "a temporary file was left";
   if (csv == expected.csv) return "";
-  const char* const what = expected.success
-                               ? "the CSV file: "
-                               : "after a failure the CSV file is not the header alone: ";
+  const char* const what =
+      expected.success ? "the CSV file: " : "after a failure the CSV file is not the earlier one: ";
   return what + firstDifference(csv, expected.csv);
 }

@@ -22,7 +22,8 @@ const char* csvFormName(CsvForm form);
 struct ExpectedOutcome {
   bool success;
   std::string message;  // the exact console bytes
-  std::string csv;      // the exact bytes of the CSV file; the header line alone after a failure
+  std::string csv;      // the exact bytes of the CSV file; empty after a failure, which
+                        // leaves the file as it was
 };
 
 // What converting `set` into `form` must give. The message is the same in
@@ -42,11 +43,10 @@ struct WriteFailure {
 // `form`, with `failure` if one is given, and returns "" when the run kept
 // every promise, else what it broke: exactly the expected message; status
 // 0 exactly on success; the databases unchanged; no temporary file left;
-// the CSV file exactly the expected bytes (the header line alone after a
-// failure), else the offset and line where it first differs and a few
-// bytes of each side. A write that failed turns success into the write
-// message; the file is then the header line alone, or after a lasting
-// failure the earlier out.csv.
+// the CSV file exactly the expected bytes (the earlier out.csv, byte for
+// byte, after a failure), else the offset and line where it first differs
+// and a few bytes of each side. A write that failed, once or lasting,
+// turns success into the write message.
 std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form,
                             WriteFailure failure = {0, false});
 

@@ -73,4 +73,10 @@ inline void writeConsoleMessage(std::FILE* console, const char* shiftJis, std::s
   writeConsoleMessage(console, &piece, 1);
 }
 
+// Writes help text, `length` Shift_JIS bytes, as writeConsoleMessage does,
+// but where it is no console in the locale's encoding: on POSIX UTF-8
+// under a UTF-8 locale, so that a pager shows it (tavik2csv --help | less);
+// elsewhere the Shift_JIS bytes.
+void writeHelpText(std::FILE* console, const char* shiftJis, std::size_t length);
+
 #endif  // TAVIK2CSV_PLATFORM_CONSOLE_H_

@@ -43,8 +43,11 @@ ConsoleForm consoleFormOf(std::FILE* console) {
   return environmentIsUtf8() ? ConsoleForm::utf8Text : ConsoleForm::shiftJisTerminal;
 }
 
-void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::size_t count) {
-  const ConsoleForm form = consoleFormOf(console);
+namespace {
+
+// Writes the message in `form`.
+void writeInForm(std::FILE* console, ConsoleForm form, const MessagePiece* pieces,
+                 std::size_t count) {
   // Room for every Shift_JIS byte as three of UTF-8, the native pieces
   // with their cut marks, and a line end.
   static char text[kUtf8BytesPerCp932Byte * kConsoleMessageCapacity +
@@ -77,4 +80,17 @@ void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::si
   }
   std::fwrite(text, 1, length, console);
   std::fflush(console);
+}
+
+}  // namespace
+
+void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::size_t count) {
+  writeInForm(console, consoleFormOf(console), pieces, count);
+}
+
+void writeHelpText(std::FILE* console, const char* shiftJis, std::size_t length) {
+  ConsoleForm form = consoleFormOf(console);
+  if (form == ConsoleForm::shiftJisBytes && environmentIsUtf8()) form = ConsoleForm::utf8Text;
+  const MessagePiece piece = {shiftJis, length, nullptr};
+  writeInForm(console, form, &piece, 1);
 }

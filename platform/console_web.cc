@@ -20,3 +20,7 @@ void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::si
   }
   std::fflush(console);
 }
+
+void writeHelpText(std::FILE* console, const char* shiftJis, std::size_t length) {
+  writeConsoleMessage(console, shiftJis, length);
+}

@@ -119,3 +119,7 @@ void writeConsoleMessage(std::FILE* console, const MessagePiece* pieces, std::si
   const std::size_t length = byteMessage(pieces, count, text, kCapacity);
   WriteFile(handle, text, static_cast<DWORD>(length), &written, nullptr);
 }
+
+void writeHelpText(std::FILE* console, const char* shiftJis, std::size_t length) {
+  writeConsoleMessage(console, shiftJis, length);
+}

@@ -117,4 +117,19 @@ bool writtenFileName(const NativeChar* path, NativeChar* name, std::size_t capac
 bool findNameIgnoringCase(const NativeChar* folder, const NativeChar* name, NativeChar* found,
                           std::size_t capacity);
 
+// Calls `visit(context, name, isFolder)` for each entry of `folder` ("" for
+// the current one) but "." and "..", in the order the system lists them,
+// until `visit` returns false; `isFolder` says whether the entry is a
+// folder, after following a link. Returns false when the folder cannot be
+// listed.
+bool listFolder(const NativeChar* folder,
+                bool (*visit)(void* context, const NativeChar* name, bool isFolder), void* context);
+
+// `path` as a full path from the root, into `full` of `capacity`
+// characters, for a person to read: on POSIX the links resolved as far as
+// the path exists, on Windows as GetFullPathNameW makes it. Falls back on
+// `path` itself when it cannot; returns false only when even that does not
+// fit.
+bool fullPathOf(const NativeChar* path, NativeChar* full, std::size_t capacity);
+
 #endif  // TAVIK2CSV_PLATFORM_FILES_H_

@@ -118,3 +118,46 @@ void pauseBriefly() {
   const struct timespec millisecond = {0, 1000000};
   nanosleep(&millisecond, nullptr);
 }
+
+bool listFolder(const char* folder, bool (*visit)(void*, const char*, bool), void* context) {
+  const char* const path = folder[0] == '\0' ? "." : folder;
+  DIR* entries = opendir(path);
+  if (entries == nullptr) return false;
+  const int descriptor = dirfd(entries);
+  while (const dirent* entry = readdir(entries)) {
+    const char* const name = entry->d_name;
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+    // The type the listing gives, where it gives one that is no link.
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat status;
+      isFolder = fstatat(descriptor, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+    }
+    if (!visit(context, name, isFolder)) break;
+  }
+  closedir(entries);
+  return true;
+}
+
+bool fullPathOf(const char* path, char* full, std::size_t capacity) {
+  static char resolved[PATH_MAX];
+  static char folder[PATH_MAX];
+  const char* const given = path[0] == '\0' ? "." : path;
+  if (realpath(given, resolved) != nullptr) {
+    return copyText(resolved, std::strlen(resolved), full, capacity);
+  }
+  // A file not there yet: its folder resolved, and its own name after it.
+  const char* const name = lastPathPart(given, PathSyntax::posix);
+  const std::size_t folderLength = static_cast<std::size_t>(name - given);
+  const bool folderFits = copyText(given, folderLength, folder, sizeof folder);
+  if (folderFits && realpath(folderLength == 0 ? "." : folder, resolved) != nullptr &&
+      joinPath(resolved, name, PathSyntax::posix, full, capacity)) {
+    return true;
+  }
+  // A folder not there either: the path from the current folder.
+  if (path[0] != '/' && getcwd(resolved, sizeof resolved) != nullptr &&
+      joinPath(resolved, path, PathSyntax::posix, full, capacity)) {
+    return true;
+  }
+  return copyText(path, std::strlen(path), full, capacity);
+}

@@ -151,3 +151,28 @@ bool findNameIgnoringCase(const wchar_t*, const wchar_t*, wchar_t*, std::size_t)
 bool noWriterHoldsFile(std::FILE*) { return true; }
 
 void pauseBriefly() { Sleep(1); }
+
+bool listFolder(const wchar_t* folder, bool (*visit)(void*, const wchar_t*, bool), void* context) {
+  // One listing at a time; the program has one thread.
+  static wchar_t pattern[kPathCapacity];
+  static const wchar_t kAll[] = L"*";
+  if (!joinPath(folder, kAll, PathSyntax::windows, pattern, kPathCapacity)) return false;
+  WIN32_FIND_DATAW entry;
+  const HANDLE entries =
+      FindFirstFileExW(pattern, FindExInfoBasic, &entry, FindExSearchNameMatch, nullptr, 0);
+  if (entries == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  do {
+    const wchar_t* const name = entry.cFileName;
+    if (std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0) continue;
+    if (!visit(context, name, (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)) break;
+  } while (FindNextFileW(entries, &entry) != 0);
+  FindClose(entries);
+  return true;
+}
+
+bool fullPathOf(const wchar_t* path, wchar_t* full, std::size_t capacity) {
+  const wchar_t* const given = path[0] == L'\0' ? L"." : path;
+  const DWORD length = GetFullPathNameW(given, static_cast<DWORD>(capacity), full, nullptr);
+  if (length > 0 && length < capacity) return true;
+  return copyText(path, std::wcslen(path), full, capacity);
+}

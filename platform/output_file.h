@@ -28,6 +28,19 @@ enum class OutputKind {
   unusable,  // a folder, a file the run may not write, or the system cannot say
 };
 
+// Why the output cannot be created, as far as the system tells: for a
+// person to read what to do.
+enum class CreateFailure {
+  unknown,
+  heldOpen,           // another program holds the file open (Windows)
+  readOnly,           // a file the user may not write
+  folderNotWritable,  // a folder the user may not write in, or not enter
+  noSpace,            // the disk or the user's quota is full
+  nameRefused,        // a name or path the system does not take
+  noFolder,           // the folder on the way is missing
+  folderInPlace,      // a folder has the output's name
+};
+
 // Where writing a path goes, after the symbolic links its last part leads
 // through.
 struct OutputPlace {
@@ -40,6 +53,8 @@ struct OutputPlace {
   NativeChar name[kPathCapacity];
   // A stream's path, opened as the system resolves it.
   const NativeChar* streamPath;
+  // Why the place is unusable, or why openOutputFile failed.
+  CreateFailure failure;
 #ifdef _WIN32
   // The path that is written or replaced, and the temporary file's.
   wchar_t target[kPathCapacity];
@@ -66,7 +81,7 @@ struct OutputFile {
 };
 
 // Looks at where writing `path` goes and fills `place`; its kind says what
-// was found. Release it with releaseOutputPlace.
+// was found, and for an unusable place its failure says why. Release it with releaseOutputPlace.
 void findOutputPlace(const NativeChar* path, OutputPlace* place);
 
 // Sets `file` to write straight to `stream` (standard output, for "-o:-"),
@@ -84,15 +99,12 @@ void releaseOutputPlace(OutputPlace* place);
 // the temporary file to go when the run is interrupted (SIGINT, SIGTERM,
 // SIGHUP; a console's Ctrl+C or closing on Windows). Returns false, with
 // nothing created, when that cannot be done, or when a stream's place
-// holds a regular file by the time it is opened.
+// holds a regular file by the time it is opened; `place->failure` then
+// says why.
 bool openOutputFile(OutputPlace* place, OutputFile* file);
 
 // Writes all `length` bytes at the file's end. Returns false on failure.
 bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length);
-
-// Empties a temporary file, to be written again from its start. Returns
-// false for a stream, which cannot be, and on failure.
-bool restartOutputFile(OutputFile* file);
 
 // Closes the file; a temporary one is renamed over the output. Returns
 // false when closing or renaming fails; a temporary file is then removed

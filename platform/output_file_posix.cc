@@ -33,6 +33,30 @@ bool copyText(const char* text, std::size_t length, char* destination, std::size
   return true;
 }
 
+// Why a call on the output's folder or file failed, from its errno.
+CreateFailure failureOf(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return CreateFailure::folderNotWritable;
+    case ENOSPC:
+    case EDQUOT:
+      return CreateFailure::noSpace;
+    case ENAMETOOLONG:
+    case EILSEQ:
+    case EINVAL:
+      return CreateFailure::nameRefused;
+    case ENOENT:
+    case ENOTDIR:
+      return CreateFailure::noFolder;
+    case EISDIR:
+      return CreateFailure::folderInPlace;
+    default:
+      return CreateFailure::unknown;
+  }
+}
+
 // Opens the folder part of `path` (the current folder when there is none)
 // and points `name` at its last part.
 int openFolderOf(char* path, const char** name) {
@@ -56,11 +80,16 @@ bool describe(int folder, const char* name, const struct stat& status, OutputPla
   // A device or pipe found only now appeared since the look above: refused.
   if (!S_ISREG(status.st_mode)) {
     place->kind = OutputKind::unusable;
+    place->failure =
+        S_ISDIR(status.st_mode) ? CreateFailure::folderInPlace : CreateFailure::unknown;
   } else {
     // Replacing takes only the folder's permission; writing the file took
     // the file's own, and a file the user may not write stays refused.
-    place->kind =
-        faccessat(folder, name, W_OK, 0) == 0 ? OutputKind::regular : OutputKind::unusable;
+    const bool writable = faccessat(folder, name, W_OK, 0) == 0;
+    place->kind = writable ? OutputKind::regular : OutputKind::unusable;
+    if (!writable) {
+      place->failure = errno == EROFS ? CreateFailure::folderNotWritable : CreateFailure::readOnly;
+    }
     place->permissions = static_cast<unsigned>(status.st_mode & 0777);
     place->owner = static_cast<long long>(status.st_uid);
     place->group = static_cast<long long>(status.st_gid);
@@ -110,7 +139,10 @@ bool openTemporary(OutputPlace* place, OutputFile* file) {
       }
       return true;
     }
-    if (errno != EEXIST) return false;
+    if (errno != EEXIST) {
+      place->failure = failureOf(errno);
+      return false;
+    }
   }
   return false;
 }
@@ -156,7 +188,9 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   place->permissions = 0;
   place->owner = -1;
   place->group = -1;
+  place->failure = CreateFailure::nameRefused;
   if (path[0] == '\0' || !copyText(path, std::strlen(path), current, sizeof current)) return;
+  place->failure = CreateFailure::unknown;
   // A device, a pipe or a terminal, as the system resolves the path
   // (/dev/stdout leads through links that name no file).
   struct stat followed;
@@ -172,11 +206,15 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   for (int links = 0; links <= kMostLinks; ++links) {
     const char* name = nullptr;
     const int folder = openFolderOf(current, &name);
-    if (folder < 0) return;
+    if (folder < 0) {
+      place->failure = failureOf(errno);
+      return;
+    }
     struct stat status;
     const bool found = name[0] != '\0' && fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (name[0] == '\0' || (!found && errno != ENOENT) ||
         !copyText(name, std::strlen(name), place->name, sizeof place->name)) {
+      place->failure = name[0] == '\0' ? CreateFailure::folderInPlace : failureOf(errno);
       close(folder);
       return;
     }
@@ -206,6 +244,7 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   place->kind = OutputKind::stream;
   place->name[0] = '\0';
   place->streamPath = nullptr;
+  place->failure = CreateFailure::unknown;
   place->folder = -1;
   ignoreWriteSignals();
   // The output's buffer is the only one the bytes pass through.
@@ -254,11 +293,6 @@ bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
     length -= static_cast<std::size_t>(written);
   }
   return true;
-}
-
-bool restartOutputFile(OutputFile* file) {
-  return file->temporary && ftruncate(file->descriptor, 0) == 0 &&
-         lseek(file->descriptor, 0, SEEK_SET) == 0;
 }
 
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {

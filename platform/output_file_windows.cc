@@ -53,6 +53,30 @@ bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
   return true;
 }
 
+// Why a call on the output's folder or file failed, from its error.
+CreateFailure failureOf(DWORD error) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return CreateFailure::heldOpen;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+      return CreateFailure::folderNotWritable;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return CreateFailure::noSpace;
+    case ERROR_INVALID_NAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+      return CreateFailure::nameRefused;
+    case ERROR_PATH_NOT_FOUND:
+      return CreateFailure::noFolder;
+    default:
+      return CreateFailure::unknown;
+  }
+}
+
 // Fills `place` from the file open in `file`, found at `path`.
 void describe(HANDLE file, const wchar_t* path, OutputPlace* place) {
   BY_HANDLE_FILE_INFORMATION information;
@@ -68,8 +92,13 @@ void describe(HANDLE file, const wchar_t* path, OutputPlace* place) {
     place->kind = OutputKind::stream;
     return;
   }
-  if (!known || (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+  if (!known) return;
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    place->failure = CreateFailure::folderInPlace;
+    return;
+  }
+  if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    place->failure = CreateFailure::readOnly;
     return;
   }
   // The file's own path at the end of whatever links lead to it, which the
@@ -81,7 +110,10 @@ void describe(HANDLE file, const wchar_t* path, OutputPlace* place) {
   // now, not after the conversion.
   const HANDLE replaceable =
       CreateFileW(place->target, DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (replaceable == INVALID_HANDLE_VALUE) return;
+  if (replaceable == INVALID_HANDLE_VALUE) {
+    place->failure = failureOf(GetLastError());
+    return;
+  }
   CloseHandle(replaceable);
   place->kind = OutputKind::regular;
 }
@@ -95,6 +127,7 @@ void findOutputPlace(const wchar_t* path, OutputPlace* place) {
   place->streamPath = nullptr;
   place->target[0] = L'\0';
   place->temporary[0] = L'\0';
+  place->failure = CreateFailure::nameRefused;
   const std::size_t length = std::wcslen(path);
   // The name as Windows stores it, which the guard judges.
   if (length == 0 || length >= kPathCapacity ||
@@ -102,6 +135,7 @@ void findOutputPlace(const wchar_t* path, OutputPlace* place) {
     place->name[0] = L'\0';
     return;
   }
+  place->failure = CreateFailure::unknown;
   std::wmemcpy(place->target, path, length + 1);
   // No access asked for: the file's information alone, whoever holds it
   // open. Backup semantics admit a folder too.
@@ -112,10 +146,12 @@ void findOutputPlace(const wchar_t* path, OutputPlace* place) {
     CloseHandle(file);
     return;
   }
-  if (GetLastError() == ERROR_FILE_NOT_FOUND) {
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND) {
     place->kind = OutputKind::fresh;
     return;
   }
+  place->failure = failureOf(error);
   // A device that opens only with an access asked for, as CON does.
   const HANDLE device = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -131,6 +167,7 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   place->kind = OutputKind::stream;
   place->name[0] = L'\0';
   place->streamPath = nullptr;
+  place->failure = CreateFailure::unknown;
   ignoreWriteSignals();
   // The output's buffer is the only one the bytes pass through.
   std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -177,7 +214,10 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
       file->temporary = true;
       return true;
     }
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return false;
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) {
+      place->failure = failureOf(error);
+      return false;
+    }
   }
   return false;
 }
@@ -194,13 +234,6 @@ bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
     length -= written;
   }
   return true;
-}
-
-bool restartOutputFile(OutputFile* file) {
-  LARGE_INTEGER start;
-  start.QuadPart = 0;
-  return file->temporary && SetFilePointerEx(file->handle, start, nullptr, FILE_BEGIN) != 0 &&
-         SetEndOfFile(file->handle) != 0;
 }
 
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {
