@@ -2,7 +2,11 @@
 # Runs the Windows build under Wine with a terminal as its console, as a
 # console window of its own, and checks that
 #  - the message reaches it as text in one WriteConsoleW call, which Wine's
-#    relay trace shows, and the terminal shows it readable;
+#    relay trace shows, and the terminal shows it readable, with the path
+#    of the file written after it;
+#  - a double click where there are no databases (a folder named 𠮷田,
+#    outside code page 932) shows the folder searched and where the
+#    backups are, and creates nothing;
 #  - a console that is the program's alone (as Explorer opens one for a
 #    double click or a drop) shows "Enter キーを押すと閉じます。" and stays
 #    until Enter is pressed;
@@ -44,8 +48,32 @@ if ! grep -q 'Enter キーを押すと閉じます。 (Press Enter to close.)' t
   echo "a console of its own: no prompt, or it did not wait for Enter (ended after ${waited} s)"
   exit 1
 fi
+if ! grep -q '書き込んだファイル (file written):' terminal.txt ||
+  ! grep -q 'Tavik.csv' terminal.txt; then
+  echo "the terminal does not show where the file went:"
+  cat terminal.txt
+  exit 1
+fi
 test -s Tavik.csv
 rm Tavik.csv
+
+# A double click in a folder without the databases, as in Downloads.
+mkdir "$work/𠮷田"
+cp "$work/tavik2csv.exe" "$work/𠮷田/"
+(cd "$work/𠮷田" && { sleep 2; printf '\r'; } |
+  WINEDEBUG=-all script -qec "wine tavik2csv.exe" "$work/nothing.txt" >/dev/null || true)
+# Wine's console shows 𠮷, a pair of UTF-16 units, as two marks of its own:
+# the folder is told by 田.
+if ! grep -q 'TavikWay.PDB を開けません。' nothing.txt || ! grep -q ':.*田' nothing.txt ||
+  ! grep -q 'Palm Desktop' nothing.txt; then
+  echo "a double click without databases does not show the folder searched and the way:"
+  cat nothing.txt
+  exit 1
+fi
+if [ "$(ls "$work/𠮷田")" != tavik2csv.exe ]; then
+  echo "a double click without databases left files: $(ls "$work/𠮷田")"
+  exit 1
+fi
 
 # From cmd: the console is shared, so no prompt and no wait, even with no
 # Enter ever coming.
@@ -67,5 +95,6 @@ if [ "$whole" != 1 ] || [ "$single" != 0 ]; then
   echo "to NUL: $whole WriteFile calls of the whole message, $single of one byte"
   exit 1
 fi
-echo "one WriteConsoleW call for the message; a console of its own waits for Enter, cmd's does not;"
+echo "one WriteConsoleW call for the message, with the path written; a console of its own waits"
+echo "for Enter, cmd's does not; without databases the folder searched and the way, nothing created;"
 echo "to NUL the message goes out in one WriteFile"
