@@ -496,6 +496,12 @@ TEST(EndToEndTest, FailureExitsWithMinusOneAndChangesNothing) {
   ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), "edited by hand\r\n"));
   EXPECT_EQ(convertIn(folder).exitStatus, 255);
   EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), "edited by hand\r\n");
+  // Standard output gets nothing at all: not even the header line goes
+  // out before every database has been read.
+  const Outcome streamed = convertIn(folder, {"-o:-"});
+  EXPECT_EQ(streamed.exitStatus, 255);
+  EXPECT_EQ(streamed.console, "");
+  EXPECT_EQ(streamed.errors, sjis("TavikWay.PDB を開けません。"));
 
   const Outcome cannotCreate = convertIn(folder, {"-o:"});
   EXPECT_EQ(cannotCreate.exitStatus, 255);
