@@ -1,38 +1,45 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built program and page, for
+# Builds the Debian package from the Linux build, for
 # tools/make_release.sh:
 #
-#   tools/make_deb.sh VERSION PROGRAM PAGE STAGE_FOLDER OUTPUT_DEB
+#   tools/make_deb.sh VERSION BUILD_FOLDER STAGE_FOLDER OUTPUT_DEB
 #
-# The package holds /usr/bin/tavik2csv (PROGRAM, stripped and static), the
-# man pages in English and Japanese, compressed, /usr/share/doc/tavik2csv/
-# with the copyright file and both changelogs, the page PAGE as
-# /usr/share/tavik2csv/tavik2csv.html, and lintian overrides for the tags
-# that do not apply to it, each with its reason. STAGE_FOLDER is made anew. Every time
-# stamp is SOURCE_DATE_EPOCH; TAVIK2CSV_MAINTAINER names the maintainer.
+# The package's files are what `cmake --install` puts under /usr from
+# BUILD_FOLDER (cmake/install_layout.cmake): /usr/bin/tavik2csv, stripped
+# and static, the man pages in English and Japanese,
+# /usr/share/doc/tavik2csv/ with the guides and the example databases, and
+# the page as /usr/share/tavik2csv/tavik2csv.html. Then they are made as
+# Debian wants them: the man pages and the changelog compressed, the
+# licence in Debian's copyright file, a packaging changelog, and lintian
+# overrides for the tags that do not apply, each with its reason.
+# STAGE_FOLDER is made anew. Every time stamp is SOURCE_DATE_EPOCH;
+# TAVIK2CSV_MAINTAINER names the maintainer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-if [ $# -ne 5 ]; then
-  echo "usage: tools/make_deb.sh VERSION PROGRAM PAGE STAGE_FOLDER OUTPUT_DEB" >&2
+if [ $# -ne 4 ]; then
+  echo "usage: tools/make_deb.sh VERSION BUILD_FOLDER STAGE_FOLDER OUTPUT_DEB" >&2
   exit 2
 fi
-version=$1 program=$2 page=$3 root=$4 output=$5
+version=$1 build=$2 root=$3 output=$4
 : "${SOURCE_DATE_EPOCH:?SOURCE_DATE_EPOCH must be set}"
 maintainer=${TAVIK2CSV_MAINTAINER:-The tavik2csv developers <tavik2csv@example.org>}
 revision=1
 umask 022
 
 rm -rf "$root"
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 doc=$root/usr/share/doc/tavik2csv
-mkdir -p "$root/DEBIAN" "$root/usr/bin" "$root/usr/share/man/man1" \
-  "$root/usr/share/man/ja/man1" "$root/usr/share/tavik2csv" "$doc" \
-  "$root/usr/share/lintian/overrides"
-
-install -m 0755 "$program" "$root/usr/bin/tavik2csv"
-install -m 0644 "$page" "$root/usr/share/tavik2csv/tavik2csv.html"
-gzip -9 -n -c doc/tavik2csv.1 >"$root/usr/share/man/man1/tavik2csv.1.gz"
-gzip -9 -n -c doc/ja/tavik2csv.1 >"$root/usr/share/man/ja/man1/tavik2csv.1.gz"
-gzip -9 -n -c CHANGELOG.md >"$doc/changelog.gz"
+test -f "$root/usr/share/tavik2csv/tavik2csv.html" || {
+  echo "$build installs no page: configure it with TAVIK2CSV_PAGE" >&2
+  exit 1
+}
+# As Debian's dh_strip does: the compiler's notes go too.
+strip --strip-all --remove-section=.comment --remove-section=.note "$root/usr/bin/tavik2csv"
+gzip -9 -n "$root/usr/share/man/man1/tavik2csv.1" "$root/usr/share/man/ja/man1/tavik2csv.1"
+gzip -9 -n -c "$doc/CHANGELOG.md" >"$doc/changelog.gz"
+# The licence is the copyright file's, below.
+rm "$doc/CHANGELOG.md" "$doc/LICENSE"
+mkdir -p "$root/DEBIAN" "$root/usr/share/lintian/overrides"
 
 # The packaging's own changelog, which Debian asks of a package with a
 # revision: one entry, dated by the commit.
@@ -68,8 +75,9 @@ tavik2csv: initial-upload-closes-no-bugs [usr/share/doc/tavik2csv/changelog.Debi
 # The page is the converter itself, run in a browser, not documentation.
 tavik2csv: package-contains-documentation-outside-usr-share-doc [usr/share/tavik2csv/tavik2csv.html]
 EOF
-chmod 0644 "$root/usr/share/lintian/overrides/tavik2csv" "$doc"/* \
-  "$root"/usr/share/man/man1/* "$root"/usr/share/man/ja/man1/*
+find "$root" -type d -exec chmod 0755 {} +
+find "$root" -type f -exec chmod 0644 {} +
+chmod 0755 "$root/usr/bin/tavik2csv"
 
 installed_size=$(find "$root" -path "$root/DEBIAN" -prune -o -type f -printf '%s\n' |
   awk '{ kib += int(($1 + 1023) / 1024) } END { print kib }')
@@ -92,7 +100,9 @@ Description: convert Palm OS travel-expense databases to CSV
  spreadsheet. A damaged database is refused, never half converted.
  .
  The same converter comes as one web page that works offline,
- /usr/share/tavik2csv/tavik2csv.html.
+ /usr/share/tavik2csv/tavik2csv.html. Guides in English and Japanese
+ (README.txt, README-ja.txt) and example databases to try are in
+ /usr/share/doc/tavik2csv.
 EOF
 (cd "$root" && find usr -type f | LC_ALL=C sort | xargs md5sum >DEBIAN/md5sums)
 chmod 0644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
