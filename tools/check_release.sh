@@ -4,17 +4,25 @@
 #
 #   tools/check_release.sh
 #
-# - SHA256SUMS verifies, and the second build gave the same bytes;
-# - the Linux archive's program, static and stripped, converts the examples
-#   into examples/expected.csv and examples/expected-utf8.csv;
-# - the zip is flat with ASCII names, its guides are Notepad text (UTF-8
-#   with a byte order mark, CR LF), and its .exe, run under Wine in a
-#   Japanese locale (code page 932), writes the same bytes as the Linux
-#   program; the .exe holds its manifest and its version resource with the
-#   Japanese read right;
-# - the .deb, unpacked into a scratch root, converts the examples from
-#   there, holds compressed man pages, copyright and changelogs, and lintian
-#   finds nothing that is not overridden with a reason;
+# - SHA256SUMS verifies, and the second build, made from a copy of the
+#   tree in another folder (its path with a blank and Japanese), gave the
+#   same bytes;
+# - the Linux archive holds the install layout (bin/, share/), and its
+#   program, static and stripped, converts the examples into
+#   examples/expected.csv and examples/expected-utf8.csv;
+# - the man pages carry the version, pass mandoc -Tlint, and the Japanese
+#   one reads clean under man in a Japanese locale: no blank after 、 or 。
+#   and no line troff cannot break;
+# - the zip holds the program, the page, the guides and the examples with
+#   ASCII names, its texts are Notepad text (UTF-8 with a byte order mark,
+#   CR LF) and no Markdown, and its .exe, run under Wine in a Japanese
+#   locale (code page 932), writes the same bytes as the Linux program,
+#   also given the zip's examples folder as a drop gives it; the .exe holds
+#   its manifest and its version resource with the Japanese read right;
+# - the .deb, unpacked into a scratch root, converts the examples it
+#   installs, holds compressed man pages, the guides, copyright and
+#   changelogs, and lintian finds nothing that is not overridden with a
+#   reason;
 # - the version of project() is the one in every file name, the man pages,
 #   the package, the .exe's resource, the changelog and --version.
 #
@@ -37,6 +45,11 @@ pass() {
   echo "ok: $*"
 }
 
+# One release time for both builds, the second of which is no git work tree.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+  SOURCE_DATE_EPOCH=$(git log -1 --format=%ct)
+fi
+export SOURCE_DATE_EPOCH
 tools/make_release.sh "$dist" "$build"
 version=$(sed -n 's/^constexpr char kTavik2csvVersion\[\] = "\(.*\)";$/\1/p' \
   "$build/linux/generated/tavik2csv_version.h")
@@ -45,8 +58,14 @@ tar_file=tavik2csv-$version-linux-x86_64.tar.gz
 deb_file=tavik2csv_${version}-1_amd64.deb
 page_file=tavik2csv-$version.html
 
-echo "== a second build"
-tools/make_release.sh "$build/repeat/dist" "$build/repeat/build" >/dev/null
+echo "== a second build, from a copy of the tree in another folder"
+# The files of the tree, without builds, releases or git's own.
+copy=$build/repeat/出張 精算/tavik2csv
+rm -rf "$build/repeat"
+mkdir -p "$copy"
+find . -mindepth 1 -maxdepth 1 ! -name '.git' ! -name 'build*' ! -name dist \
+  -exec cp -a {} "$copy/" \;
+"$copy/tools/make_release.sh" "$build/repeat/dist" "$build/repeat/build" >/dev/null
 for file in "$zip_file" "$tar_file" "$deb_file" "$page_file" SHA256SUMS; do
   if cmp -s "$dist/$file" "$build/repeat/dist/$file"; then
     pass "$file: the second build gave the same bytes"
@@ -129,14 +148,17 @@ echo "== the Linux archive"
 mkdir -p "$scratch/tar"
 tar -C "$scratch/tar" -xzf "$dist/$tar_file"
 top=$scratch/tar/tavik2csv-$version-linux-x86_64
-listing=$(tar -tzf "$dist/$tar_file" | LC_ALL=C sort | tr '\n' ' ')
-wanted="tavik2csv-$version-linux-x86_64/"
-for member in CHANGELOG.md LICENSE README.ja.md README.md man/ man/ja/ man/ja/man1/ \
-  man/ja/man1/tavik2csv.1 man/man1/ man/man1/tavik2csv.1 tavik2csv tavik2csv.html; do
+listing=$(tar -tzf "$dist/$tar_file" | grep -v '/$' | LC_ALL=C sort | tr '\n' ' ')
+wanted=
+for member in bin/tavik2csv share/man/man1/tavik2csv.1 share/man/ja/man1/tavik2csv.1 \
+  share/tavik2csv/tavik2csv.html share/doc/tavik2csv/README-ja.txt \
+  share/doc/tavik2csv/README.txt share/doc/tavik2csv/LICENSE share/doc/tavik2csv/CHANGELOG.md \
+  share/doc/tavik2csv/examples/TavikDB.PDB share/doc/tavik2csv/examples/TavikWay.PDB \
+  share/doc/tavik2csv/examples/TavikPay.PDB share/doc/tavik2csv/examples/TavikCat.PDB; do
   wanted="$wanted tavik2csv-$version-linux-x86_64/$member"
 done
-if [ "$listing" = "$(echo "$wanted" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')" ]; then
-  pass "$tar_file holds the program, the man pages, the page, the guides and the licence"
+if [ "$listing" = "$(echo "$wanted" | tr ' ' '\n' | grep . | LC_ALL=C sort | tr '\n' ' ')" ]; then
+  pass "$tar_file holds the program, the man pages, the page, the guides, the examples and the licence"
 else
   fail "$tar_file holds $listing"
 fi
@@ -145,7 +167,7 @@ if tar -tvzf "$dist/$tar_file" | awk '$2 != "0/0" { bad = 1 } END { exit bad }';
 else
   fail "$tar_file has members of another owner"
 fi
-program=$top/tavik2csv
+program=$top/bin/tavik2csv
 sections=$(readelf -S -W "$program")
 if readelf -l -W "$program" | grep -q INTERP; then
   fail "the Linux program asks for a dynamic loader"
@@ -159,42 +181,84 @@ expect_examples tar "the archive's program"
 version_check "the archive's program" "$program"
 
 echo "== the man pages"
-for page in doc/tavik2csv.1 doc/ja/tavik2csv.1; do
-  if ! grep -q "^\.TH TAVIK2CSV 1 [^ ]* \"tavik2csv $version\"" "$page"; then
+for page in man/man1/tavik2csv.1 man/ja/man1/tavik2csv.1; do
+  shipped=$top/share/$page
+  if ! grep -q "^\.TH TAVIK2CSV 1 [^ ]* \"tavik2csv $version\"" "$shipped"; then
     fail "$page: .TH does not name tavik2csv $version"
-  elif ! lint=$(mandoc -Tlint -W style "$page" 2>&1) || [ -n "$lint" ]; then
+  elif ! lint=$(mandoc -Tlint -W style "$shipped" 2>&1) || [ -n "$lint" ]; then
     fail "$page: mandoc -Tlint: $lint"
-  elif ! grep -qE '^\.SH (EXAMPLES|例)$' "$page" ||
-    ! sed -n '/^\.SH \(SEE ALSO\|関連項目\)$/,$p' "$page" | grep -q '^\.BR iconv (1)'; then
+  elif ! grep -qE '^\.SH (EXAMPLES|例)$' "$shipped" ||
+    ! sed -n '/^\.SH \(SEE ALSO\|関連項目\)$/,$p' "$shipped" | grep -q '^\.BR iconv (1)'; then
     fail "$page: no EXAMPLES section, or no iconv(1) under SEE ALSO"
   else
     pass "$page: $version in .TH, EXAMPLES, iconv(1) under SEE ALSO, no mandoc -Tlint remark"
   fi
 done
-for file in man/man1/tavik2csv.1:doc/tavik2csv.1 man/ja/man1/tavik2csv.1:doc/ja/tavik2csv.1 \
-  README.md:README.md README.ja.md:README.ja.md LICENSE:LICENSE CHANGELOG.md:CHANGELOG.md; do
+# Read as a reader in a Japanese locale reads it, at the usual width and a
+# narrower one: Japanese puts no blank after 、 and 。 (the message quoted
+# in a tag, "使えない引数です。 ...", has one of its own), and a line troff
+# cannot break runs past the window's edge.
+locales=$build/locales
+mkdir -p "$locales"
+localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 || test -d "$locales/ja_JP.UTF-8"
+for width in 80 66; do
+  reading=$(env "LOCPATH=$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8 MANWIDTH=$width \
+    man -l "$top/share/man/ja/man1/tavik2csv.1" 2>"$scratch/man-warnings.txt")
+  blanks=$(grep '[、。] ' <<<"$reading" | grep -v '使えない引数です。 \.\.\.' || true)
+  if [ -n "$blanks" ]; then
+    fail "the Japanese man page at $width columns has a blank after 、 or 。: $blanks"
+  elif grep -q . "$scratch/man-warnings.txt"; then
+    fail "the Japanese man page at $width columns: $(head -n 3 "$scratch/man-warnings.txt")"
+  else
+    pass "the Japanese man page at $width columns: no blank after 、 or 。, every line breaks"
+  fi
+done
+for file in share/man/man1/tavik2csv.1:$build/linux/man/man1/tavik2csv.1 \
+  share/man/ja/man1/tavik2csv.1:$build/linux/man/ja/man1/tavik2csv.1 \
+  share/doc/tavik2csv/README.txt:doc/README.txt share/doc/tavik2csv/README-ja.txt:doc/README-ja.txt \
+  share/doc/tavik2csv/LICENSE:LICENSE share/doc/tavik2csv/CHANGELOG.md:CHANGELOG.md; do
   cmp -s "$top/${file%%:*}" "${file#*:}" || fail "$tar_file: ${file%%:*} is not ${file#*:}"
+done
+for database in TavikDB.PDB TavikWay.PDB TavikPay.PDB TavikCat.PDB; do
+  cmp -s "$top/share/doc/tavik2csv/examples/$database" "examples/$database" ||
+    fail "$tar_file: share/doc/tavik2csv/examples/$database is not examples/$database"
 done
 
 echo "== the Windows zip"
 mkdir -p "$scratch/zip"
-if python3 - "$dist/$zip_file" "$scratch/zip" README.ja.md README.md LICENSE CHANGELOG.md <<'EOF'
+if python3 - "$dist/$zip_file" "$scratch/zip" doc/README-ja.txt doc/README.txt LICENSE \
+  CHANGELOG.md <<'EOF'
+import re
 import sys
 import zipfile
 
 archive, folder, *guides = sys.argv[1:]
-names = ["tavik2csv.exe", "tavik2csv.html", "README-ja.txt", "README.txt",
-         "LICENSE.txt", "CHANGELOG.txt"]
+texts = ["README-ja.txt", "README.txt", "LICENSE.txt", "CHANGELOG.txt"]
+databases = ["examples/TavikCat.PDB", "examples/TavikDB.PDB", "examples/TavikPay.PDB",
+             "examples/TavikWay.PDB"]
+names = sorted(["tavik2csv.exe", "tavik2csv.html"] + texts + databases)
 faults = []
 with zipfile.ZipFile(archive) as z:
     listed = [info.filename for info in z.infolist()]
     if listed != names:
         faults.append(f"the zip lists {listed}, not {names}")
     for info in z.infolist():
-        if not info.filename.isascii() or "/" in info.filename:
-            faults.append(f"{info.filename!r}: not a flat ASCII name")
+        if not info.filename.isascii():
+            faults.append(f"{info.filename!r}: not an ASCII name")
     z.extractall(folder)
-for text, guide in zip(names[2:], guides):
+for database in databases:
+    if open(f"{folder}/{database}", "rb").read() != open(database, "rb").read():
+        faults.append(f"{database} is not the example of the tree")
+# The guides are for Notepad, not Markdown: no tables of pipes, no
+# backquotes, no links.
+for guide in texts[:2]:
+    text = open(f"{folder}/{guide}", encoding="utf-8-sig").read()
+    for mark, what in ((r"^\|.*\|\s*$", "a table row"), (r"`", "a backquote"),
+                       (r"\]\(", "a link")):
+        found = re.search(mark, text, re.M)
+        if found:
+            faults.append(f"{guide} has {what}: {found.group(0)!r}")
+for text, guide in zip(texts, guides):
     data = open(f"{folder}/{text}", "rb").read()
     body = data[3:]
     if not data.startswith(b"\xef\xbb\xbf"):
@@ -210,12 +274,13 @@ for fault in faults:
 sys.exit(1 if faults else 0)
 EOF
 then
-  pass "$zip_file: flat, ASCII names, the guides as UTF-8 with a byte order mark and CR LF"
+  pass "$zip_file: the files and examples, ASCII names, the texts for Notepad (byte order mark, CR LF)"
 else
   fail "$zip_file: the layout or the guides"
 fi
 cmp -s "$scratch/zip/tavik2csv.html" "$dist/$page_file" || fail "$zip_file: the page is not $page_file"
-cmp -s "$top/tavik2csv.html" "$dist/$page_file" || fail "$tar_file: the page is not $page_file"
+cmp -s "$top/share/tavik2csv/tavik2csv.html" "$dist/$page_file" ||
+  fail "$tar_file: the page is not $page_file"
 
 exe=$scratch/zip/tavik2csv.exe
 resources=$scratch/resources.rc
@@ -273,11 +338,8 @@ else
   fail "the .exe's resources"
 fi
 
-# Wine takes its ANSI code page from the locale, which a bare machine may
-# not have built (as in .ci/run).
-locales=$build/locales
-mkdir -p "$locales"
-localedef -i ja_JP -f UTF-8 "$locales/ja_JP.UTF-8" >/dev/null 2>&1 || test -d "$locales/ja_JP.UTF-8"
+# Wine takes its ANSI code page from the locale (built above, as a bare
+# machine may not have it).
 japanese=(env "LOCPATH=$locales" LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   "WINEPREFIX=$build/wine-prefix" WINEDEBUG=-all)
 "${japanese[@]}" wineboot --init >/dev/null 2>&1 || true
@@ -288,6 +350,16 @@ for format in sjis utf8; do
     fail "-f:$format: the .exe's file differs from the Linux program's"
 done
 version_check "the zip's .exe" "${japanese[@]}" wine "$exe"
+# As a user tries it first: the zip's examples folder dropped on the .exe,
+# which gets the folder as its one argument.
+status=0
+(cd "$scratch/zip" && "${japanese[@]}" wine "$exe" examples >"$scratch/zip-drop.message") ||
+  status=$?
+if [ "$status" = 0 ] && cmp -s "$scratch/zip/examples/Tavik.csv" "$examples/expected.csv"; then
+  pass "the zip's examples folder given to its .exe: examples/Tavik.csv is expected.csv"
+else
+  fail "the zip's examples folder given to its .exe: status $status, $(head -c 200 "$scratch/zip-drop.message")"
+fi
 
 echo "== the Debian package"
 root=$scratch/deb-root
@@ -295,8 +367,16 @@ dpkg-deb -x "$dist/$deb_file" "$root"
 convert deb "$root/usr/bin/tavik2csv"
 expect_examples deb "the package's program, unpacked into a scratch root"
 version_check "the package's program" "$root/usr/bin/tavik2csv"
-for file in usr/share/man/man1/tavik2csv.1.gz:doc/tavik2csv.1 \
-  usr/share/man/ja/man1/tavik2csv.1.gz:doc/ja/tavik2csv.1 \
+status=0
+"$root/usr/bin/tavik2csv" -i:"$root/usr/share/doc/tavik2csv/examples" \
+  -o:"$scratch/deb-examples.csv" -f:utf8 >/dev/null || status=$?
+if [ "$status" = 0 ] && cmp -s "$scratch/deb-examples.csv" "$examples/expected-utf8.csv"; then
+  pass "$deb_file: its /usr/share/doc/tavik2csv/examples convert into expected-utf8.csv"
+else
+  fail "$deb_file: its examples do not convert into expected-utf8.csv (status $status)"
+fi
+for file in usr/share/man/man1/tavik2csv.1.gz:$build/linux/man/man1/tavik2csv.1 \
+  usr/share/man/ja/man1/tavik2csv.1.gz:$build/linux/man/ja/man1/tavik2csv.1 \
   usr/share/doc/tavik2csv/changelog.gz:CHANGELOG.md; do
   if gzip -dc "$root/${file%%:*}" 2>/dev/null | cmp -s - "${file#*:}"; then
     pass "$deb_file: /${file%%:*} is ${file#*:}, compressed"
@@ -312,6 +392,12 @@ else
 fi
 cmp -s "$root/usr/share/tavik2csv/tavik2csv.html" "$dist/$page_file" ||
   fail "$deb_file: /usr/share/tavik2csv/tavik2csv.html is not $page_file"
+for file in README.txt:doc/README.txt README-ja.txt:doc/README-ja.txt \
+  examples/TavikDB.PDB:examples/TavikDB.PDB examples/TavikWay.PDB:examples/TavikWay.PDB \
+  examples/TavikPay.PDB:examples/TavikPay.PDB examples/TavikCat.PDB:examples/TavikCat.PDB; do
+  cmp -s "$root/usr/share/doc/tavik2csv/${file%%:*}" "${file#*:}" ||
+    fail "$deb_file: /usr/share/doc/tavik2csv/${file%%:*} is not ${file#*:}"
+done
 package_version=$(dpkg-deb -f "$dist/$deb_file" Version)
 [ "$package_version" = "$version-1" ] || fail "$deb_file: Version $package_version, not $version-1"
 # Every tag is listed, the overridden ones (O:) with their reasons; an
