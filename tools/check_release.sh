@@ -60,7 +60,7 @@ page_file=tavik2csv-$version.html
 
 echo "== a second build, from a copy of the tree in another folder"
 # The files of the tree, without builds, releases or git's own.
-copy=$build/repeat/出張 精算/tavik2csv
+copy="$build/repeat/出張 精算/tavik2csv"
 rm -rf "$build/repeat"
 mkdir -p "$copy"
 find . -mindepth 1 -maxdepth 1 ! -name '.git' ! -name 'build*' ! -name dist \
@@ -213,8 +213,8 @@ for width in 80 66; do
     pass "the Japanese man page at $width columns: no blank after 、 or 。, every line breaks"
   fi
 done
-for file in share/man/man1/tavik2csv.1:$build/linux/man/man1/tavik2csv.1 \
-  share/man/ja/man1/tavik2csv.1:$build/linux/man/ja/man1/tavik2csv.1 \
+for file in share/man/man1/tavik2csv.1:build-release/linux/man/man1/tavik2csv.1 \
+  share/man/ja/man1/tavik2csv.1:build-release/linux/man/ja/man1/tavik2csv.1 \
   share/doc/tavik2csv/README.txt:doc/README.txt share/doc/tavik2csv/README-ja.txt:doc/README-ja.txt \
   share/doc/tavik2csv/LICENSE:LICENSE share/doc/tavik2csv/CHANGELOG.md:CHANGELOG.md; do
   cmp -s "$top/${file%%:*}" "${file#*:}" || fail "$tar_file: ${file%%:*} is not ${file#*:}"
@@ -375,8 +375,8 @@ if [ "$status" = 0 ] && cmp -s "$scratch/deb-examples.csv" "$examples/expected-u
 else
   fail "$deb_file: its examples do not convert into expected-utf8.csv (status $status)"
 fi
-for file in usr/share/man/man1/tavik2csv.1.gz:$build/linux/man/man1/tavik2csv.1 \
-  usr/share/man/ja/man1/tavik2csv.1.gz:$build/linux/man/ja/man1/tavik2csv.1 \
+for file in usr/share/man/man1/tavik2csv.1.gz:build-release/linux/man/man1/tavik2csv.1 \
+  usr/share/man/ja/man1/tavik2csv.1.gz:build-release/linux/man/ja/man1/tavik2csv.1 \
   usr/share/doc/tavik2csv/changelog.gz:CHANGELOG.md; do
   if gzip -dc "$root/${file%%:*}" 2>/dev/null | cmp -s - "${file#*:}"; then
     pass "$deb_file: /${file%%:*} is ${file#*:}, compressed"
