@@ -412,10 +412,11 @@ else
 fi
 
 echo "== the version everywhere"
-if [ "$(sed -n 's/^## \([^ ]*\).*/\1/p' CHANGELOG.md | head -n 1)" = "$version" ]; then
-  pass "CHANGELOG.md begins at $version"
+# Above the release's entry, an Unreleased one may gather what comes next.
+if [ "$(sed -n 's/^## \([0-9][^ ]*\).*/\1/p' CHANGELOG.md | head -n 1)" = "$version" ]; then
+  pass "CHANGELOG.md's latest release is $version"
 else
-  fail "CHANGELOG.md does not begin at $version"
+  fail "CHANGELOG.md's latest release is not $version"
 fi
 project_version=$(sed -n 's/^project(tavik2csv VERSION \([^ ]*\) .*/\1/p' CMakeLists.txt)
 [ "$project_version" = "$version" ] || fail "project() says $project_version, the header $version"
