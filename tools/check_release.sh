@@ -360,6 +360,16 @@ if [ "$status" = 0 ] && cmp -s "$scratch/zip/examples/Tavik.csv" "$examples/expe
 else
   fail "the zip's examples folder given to its .exe: status $status, $(head -c 200 "$scratch/zip-drop.message")"
 fi
+# And the guides' first try: a double click where the zip was extracted,
+# which finds the examples in the folder below.
+status=0
+(cd "$scratch/zip" && "${japanese[@]}" wine "$exe" >"$scratch/zip-double-click.message") ||
+  status=$?
+if [ "$status" = 0 ] && cmp -s "$scratch/zip/Tavik.csv" "$examples/expected.csv"; then
+  pass "the .exe started without arguments where the zip was extracted converts its examples"
+else
+  fail "the .exe started without arguments in the zip's folder: status $status, $(head -c 200 "$scratch/zip-double-click.message")"
+fi
 
 echo "== the Debian package"
 root=$scratch/deb-root
