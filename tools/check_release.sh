@@ -350,12 +350,13 @@ for format in sjis utf8; do
     fail "-f:$format: the .exe's file differs from the Linux program's"
 done
 version_check "the zip's .exe" "${japanese[@]}" wine "$exe"
-# As a user tries it first: the zip's examples folder dropped on the .exe,
-# which gets the folder as its one argument.
+# As a user tries it first, in the zip extracted anew: its examples folder
+# dropped on the .exe, which gets the folder as its one argument.
+python3 -m zipfile -e "$dist/$zip_file" "$scratch/extracted"
 status=0
-(cd "$scratch/zip" && "${japanese[@]}" wine "$exe" examples >"$scratch/zip-drop.message") ||
-  status=$?
-if [ "$status" = 0 ] && cmp -s "$scratch/zip/examples/Tavik.csv" "$examples/expected.csv"; then
+(cd "$scratch/extracted" && "${japanese[@]}" wine tavik2csv.exe examples \
+  >"$scratch/zip-drop.message") || status=$?
+if [ "$status" = 0 ] && cmp -s "$scratch/extracted/examples/Tavik.csv" "$examples/expected.csv"; then
   pass "the zip's examples folder given to its .exe: examples/Tavik.csv is expected.csv"
 else
   fail "the zip's examples folder given to its .exe: status $status, $(head -c 200 "$scratch/zip-drop.message")"
@@ -363,9 +364,9 @@ fi
 # And the guides' first try: a double click where the zip was extracted,
 # which finds the examples in the folder below.
 status=0
-(cd "$scratch/zip" && "${japanese[@]}" wine "$exe" >"$scratch/zip-double-click.message") ||
-  status=$?
-if [ "$status" = 0 ] && cmp -s "$scratch/zip/Tavik.csv" "$examples/expected.csv"; then
+(cd "$scratch/extracted" && "${japanese[@]}" wine tavik2csv.exe \
+  >"$scratch/zip-double-click.message") || status=$?
+if [ "$status" = 0 ] && cmp -s "$scratch/extracted/Tavik.csv" "$examples/expected.csv"; then
   pass "the .exe started without arguments where the zip was extracted converts its examples"
 else
   fail "the .exe started without arguments in the zip's folder: status $status, $(head -c 200 "$scratch/zip-double-click.message")"
