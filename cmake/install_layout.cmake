@@ -6,7 +6,10 @@
 # On Windows, the zip's flat folder, its texts as Notepad shows them right
 # (cmake/notepad_text.cmake):
 #   tavik2csv.exe tavik2csv.html README-ja.txt README.txt LICENSE.txt
-#   CHANGELOG.txt examples/Tavik*.PDB
+#   CHANGELOG.txt examples/Palm/YamadaT/Backup/Tavik*.PDB
+# the examples laid out as Palm Desktop keeps a user's backup, deep enough
+# that a double click beside the program does not find them: it shows the
+# way instead, and dropping examples\Palm\YamadaT tries what users do.
 # Elsewhere the GNU layout under the prefix:
 #   bin/tavik2csv
 #   share/man/man1/tavik2csv.1 share/man/ja/man1/tavik2csv.1
@@ -57,7 +60,7 @@ elseif(WIN32)
     install(FILES ${TAVIK2CSV_PAGE} DESTINATION . RENAME tavik2csv.html)
   endif()
   install(FILES ${notepad_texts} DESTINATION .)
-  install(FILES ${example_databases} DESTINATION examples)
+  install(FILES ${example_databases} DESTINATION examples/Palm/YamadaT/Backup)
 else()
   install(TARGETS tavik2csv RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   install(FILES ${PROJECT_BINARY_DIR}/man/man1/tavik2csv.1

@@ -17,7 +17,9 @@
 #   ASCII names, its texts are Notepad text (UTF-8 with a byte order mark,
 #   CR LF) and no Markdown, and its .exe, run under Wine in a Japanese
 #   locale (code page 932), writes the same bytes as the Linux program,
-#   also given the zip's examples folder as a drop gives it; the .exe holds
+#   also given the zip's examples\Palm\YamadaT as a drop gives it, and
+#   started with no argument where the zip was extracted it only shows its
+#   message and creates nothing; the .exe holds
 #   its manifest and its version resource with the Japanese read right;
 # - the .deb, unpacked into a scratch root, converts the examples it
 #   installs, holds compressed man pages, the guides, copyright and
@@ -234,8 +236,10 @@ import zipfile
 
 archive, folder, *guides = sys.argv[1:]
 texts = ["README-ja.txt", "README.txt", "LICENSE.txt", "CHANGELOG.txt"]
-databases = ["examples/TavikCat.PDB", "examples/TavikDB.PDB", "examples/TavikPay.PDB",
-             "examples/TavikWay.PDB"]
+# The examples laid out as Palm Desktop keeps a user's backup.
+backup = "examples/Palm/YamadaT/Backup/"
+databases = [backup + name for name in ("TavikCat.PDB", "TavikDB.PDB", "TavikPay.PDB",
+                                        "TavikWay.PDB")]
 names = sorted(["tavik2csv.exe", "tavik2csv.html"] + texts + databases)
 faults = []
 with zipfile.ZipFile(archive) as z:
@@ -247,7 +251,8 @@ with zipfile.ZipFile(archive) as z:
             faults.append(f"{info.filename!r}: not an ASCII name")
     z.extractall(folder)
 for database in databases:
-    if open(f"{folder}/{database}", "rb").read() != open(database, "rb").read():
+    example = "examples/" + database.rsplit("/", 1)[1]
+    if open(f"{folder}/{database}", "rb").read() != open(example, "rb").read():
         faults.append(f"{database} is not the example of the tree")
 # The guides are for Notepad, not Markdown: no tables of pipes, no
 # backquotes, no links.
@@ -350,24 +355,30 @@ for format in sjis utf8; do
     fail "-f:$format: the .exe's file differs from the Linux program's"
 done
 version_check "the zip's .exe" "${japanese[@]}" wine "$exe"
-# As a user tries it first, in the zip extracted anew: its examples folder
-# dropped on the .exe, which gets the folder as its one argument.
+# As a user tries it first, in the zip extracted anew: the examples' user
+# folder dropped on the .exe, which gets the folder as its one argument
+# and finds the Backup folder inside.
 python3 -m zipfile -e "$dist/$zip_file" "$scratch/extracted"
 status=0
-(cd "$scratch/extracted" && "${japanese[@]}" wine tavik2csv.exe examples \
+(cd "$scratch/extracted" && "${japanese[@]}" wine tavik2csv.exe 'examples\Palm\YamadaT' \
   >"$scratch/zip-drop.message") || status=$?
-if [ "$status" = 0 ] && cmp -s "$scratch/extracted/examples/Tavik.csv" "$examples/expected.csv"; then
-  pass "the zip's examples folder given to its .exe: examples/Tavik.csv is expected.csv"
+if [ "$status" = 0 ] &&
+  cmp -s "$scratch/extracted/examples/Palm/YamadaT/Tavik.csv" "$examples/expected.csv"; then
+  pass "the zip's examples\\Palm\\YamadaT dropped on its .exe: its Tavik.csv is expected.csv"
 else
-  fail "the zip's examples folder given to its .exe: status $status, $(head -c 200 "$scratch/zip-drop.message")"
+  fail "the zip's examples\\Palm\\YamadaT dropped on its .exe: status $status, $(head -c 200 "$scratch/zip-drop.message")"
 fi
-# And the guides' first try: a double click where the zip was extracted,
-# which finds the examples in the folder below.
+rm "$scratch/extracted/examples/Palm/YamadaT/Tavik.csv"
+# And a double click where the zip was extracted: no database there, nor
+# up to two levels down, so the message that shows the way and no file.
 status=0
+before=$(cd "$scratch/extracted" && find . | sort)
 (cd "$scratch/extracted" && "${japanese[@]}" wine tavik2csv.exe \
   >"$scratch/zip-double-click.message") || status=$?
-if [ "$status" = 0 ] && cmp -s "$scratch/extracted/Tavik.csv" "$examples/expected.csv"; then
-  pass "the .exe started without arguments where the zip was extracted converts its examples"
+after=$(cd "$scratch/extracted" && find . | sort)
+if [ "$status" = 255 ] && [ "$before" = "$after" ] &&
+  [ "$(iconv -f CP932 -t UTF-8 "$scratch/zip-double-click.message")" = "TavikWay.PDB を開けません。" ]; then
+  pass "the .exe started without arguments where the zip was extracted: its message, no file"
 else
   fail "the .exe started without arguments in the zip's folder: status $status, $(head -c 200 "$scratch/zip-double-click.message")"
 fi
