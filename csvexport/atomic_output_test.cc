@@ -1,6 +1,6 @@
 // The CSV file appears whole or not at all, whatever happens to the files
 // during the run. Each race is held at a named point of the run through
-// the test seams (test_seam.h) while the test changes a path, runs the
+// the calls the test gives it (test_seam.h) while the test changes a path, runs the
 // program beside it, rewrites a database or sends a signal. After every
 // case the databases are as they were (or as the test itself rewrote
 // them), the output is the whole file or the earlier output, and no
@@ -86,8 +86,6 @@ class AtomicOutputTest : public testing::Test {
     databases_ = readDatabaseSet(folder_.path());
   }
 
-  ~AtomicOutputTest() override { setTestSeamHook({}); }
-
   void write(const std::string& name, const std::string& bytes) {
     ASSERT_TRUE(writeFileBytes(folder_.file(name), bytes));
   }
@@ -102,12 +100,12 @@ class AtomicOutputTest : public testing::Test {
     return csv;
   }
 
-  RunResult run(const std::vector<std::string>& extra = {}) {
+  // A run with `extra` arguments, `hook` called at each of its points.
+  RunResult run(const std::vector<std::string>& extra = {}, TestSeamHook hook = {}) {
     std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
-    const RunResult result = runInProcess(arguments);
-    setTestSeamHook({});
-    return result;
+    const SeamedSystem seams(std::move(hook));
+    return runInProcess(arguments, seams.calls());
   }
 
   std::string csvPath() const { return folder_.file("out.csv"); }
@@ -144,7 +142,7 @@ TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatab
     write("out.csv", kEarlier);
     const std::string link = csvPath();
     int writes = 0;
-    setTestSeamHook([&](TestSeam point, int) {
+    const RunResult result = run({}, [&](TestSeam point, int) {
       if (point == c.point && !std::filesystem::is_symlink(link)) {
         std::filesystem::remove(link);
         std::filesystem::create_symlink("TavikDB.PDB", link);
@@ -152,7 +150,6 @@ TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatab
       // The second block's write fails, once.
       return point == TestSeam::write && c.writeFails && ++writes == 2;
     });
-    const RunResult result = run();
     EXPECT_EQ(result.console, c.message) << testSeamName(c.point);
     EXPECT_EQ(std::filesystem::is_symlink(link), c.writeFails) << testSeamName(c.point);
     if (!c.writeFails) {
@@ -166,8 +163,8 @@ TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatab
   std::filesystem::remove(csvPath());
   std::filesystem::create_symlink("TavikDB.PDB", csvPath());
   bool opened = false;
-  setTestSeamHook(atPoint(TestSeam::outputOpened, 1, [&] { opened = true; }));
-  EXPECT_EQ(run().console, kCannotCreate);
+  EXPECT_EQ(run({}, atPoint(TestSeam::outputOpened, 1, [&] { opened = true; })).console,
+            kCannotCreate);
   EXPECT_FALSE(opened);
   EXPECT_TRUE(std::filesystem::is_symlink(csvPath()));
   expectIntact();
@@ -196,11 +193,11 @@ TEST_F(AtomicOutputTest, WhateverHoldsTheOutputsNameAtTheEndOnlyLosesTheName) {
   };
   for (const Case& c : cases) {
     write("out.csv", kEarlier);
-    setTestSeamHook(atPoint(TestSeam::beforeRename, 1, [&] {
+    const TestSeamHook put = atPoint(TestSeam::beforeRename, 1, [&] {
       std::filesystem::remove(csvPath());
       c.put();
-    }));
-    EXPECT_EQ(run().console, c.message) << c.what;
+    });
+    EXPECT_EQ(run({}, put).console, c.message) << c.what;
     if (c.message == kSuccess) {
       EXPECT_TRUE(csv() == whole_) << c.what;
     } else {
@@ -217,11 +214,11 @@ TEST_F(AtomicOutputTest, TheFolderSwappedMidRunIsNotWhereTheRunWrites) {
   std::filesystem::create_directory(folder_.file("a"));
   std::filesystem::create_directory(folder_.file("b"));
   std::filesystem::create_directory_symlink("a", folder_.file("now"));
-  setTestSeamHook(atPoint(TestSeam::outputOpened, 1, [&] {
+  const TestSeamHook swap = atPoint(TestSeam::outputOpened, 1, [&] {
     std::filesystem::remove(folder_.file("now"));
     std::filesystem::create_directory_symlink("b", folder_.file("now"));
-  }));
-  EXPECT_EQ(run({"-o:" + folder_.file("now/out.csv")}).console, kSuccess);
+  });
+  EXPECT_EQ(run({"-o:" + folder_.file("now/out.csv")}, swap).console, kSuccess);
   EXPECT_TRUE(readFileBytes(folder_.file("a/out.csv")) == whole_);
   EXPECT_FALSE(std::filesystem::exists(folder_.file("b/out.csv")));
   expectIntact();
@@ -252,11 +249,11 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
   for (const Case& c : cases) {
     write("out.csv", kEarlier);
     std::string seenByOther;
-    setTestSeamHook(atPoint(c.point, 1, [&] {
+    const TestSeamHook runOther = atPoint(c.point, 1, [&] {
       EXPECT_EQ(runProgram(c.otherRun), c.otherStatus);
       seenByOther = csv();
-    }));
-    EXPECT_EQ(run().console, kSuccess);
+    });
+    EXPECT_EQ(run({}, runOther).console, kSuccess);
     EXPECT_TRUE(seenByOther == c.afterOther) << testSeamName(c.point);
     EXPECT_TRUE(csv() == whole_) << testSeamName(c.point);
     expectIntact();
@@ -264,8 +261,10 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
 
   // This run refused, the other one good: the other one's file stays.
   write("out.csv", kEarlier);
-  setTestSeamHook(atPoint(TestSeam::outputOpened, 1, [&] { EXPECT_EQ(runProgram(other), 0); }));
-  EXPECT_EQ(run({"-i:" + folder_.file("broken")}).console, cannotOpen("TavikDB.PDB"));
+  EXPECT_EQ(run({"-i:" + folder_.file("broken")},
+                atPoint(TestSeam::outputOpened, 1, [&] { EXPECT_EQ(runProgram(other), 0); }))
+                .console,
+            cannotOpen("TavikDB.PDB"));
   EXPECT_TRUE(csv() == wholeUtf8_);
   expectIntact();
 }
@@ -282,9 +281,9 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
   const std::string otherTrips = buildPalmDatabase("TavikDB", manyTrips(999));
   ASSERT_EQ(otherTrips.size(), databases_.files[kTrip]->size());
   write("out.csv", kEarlier);
-  setTestSeamHook(atPoint(TestSeam::write, 1,
-                          [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), otherTrips); }));
-  EXPECT_EQ(run().console, unreadable("TavikDB.PDB"));
+  const TestSeamHook rewrite = atPoint(
+      TestSeam::write, 1, [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), otherTrips); });
+  EXPECT_EQ(run({}, rewrite).console, unreadable("TavikDB.PDB"));
   EXPECT_EQ(csv(), kEarlier);
   databases_.files[kTrip] = otherTrips;
   expectIntact();
@@ -293,23 +292,24 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
   // its read: its names might have been read cut short, so it is refused.
   for (const int list : {kMeans, kPayment, kCategory}) {
     const std::string path = folder_.path() + "/" + kDatabaseFiles[list];
-    setTestSeamHook(atPoint(
+    const TestSeamHook cutAndWrite = atPoint(
         TestSeam::databaseRead, 1,
         [&] {
           std::filesystem::resize_file(path, 0);
           ASSERT_TRUE(writeFileBytes(path, *databases_.files[list]));
         },
-        list));
-    EXPECT_EQ(run().console, unreadable(kDatabaseFiles[list]));
+        list);
+    EXPECT_EQ(run({}, cutAndWrite).console, unreadable(kDatabaseFiles[list]));
     EXPECT_EQ(csv(), kEarlier);
     expectIntact();
   }
 
   // A database rewritten before it is opened is simply read as it is then.
   const std::string laterTrips = buildPalmDatabase("TavikDB", manyTrips(555));
-  setTestSeamHook(atPoint(TestSeam::outputOpened, 1,
-                          [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), laterTrips); }));
-  EXPECT_EQ(run().console, kSuccess);
+  const TestSeamHook early = atPoint(TestSeam::outputOpened, 1, [&] {
+    overwriteInPlace(folder_.file("TavikDB.PDB"), laterTrips);
+  });
+  EXPECT_EQ(run({}, early).console, kSuccess);
   const std::string later = csv();
   EXPECT_TRUE(later == convertOnce({}));
   EXPECT_NE(later, whole_);
@@ -327,8 +327,8 @@ int interruptedRun(const std::vector<std::string>& arguments, int signal, bool i
   const pid_t child = fork();
   if (child == 0) {
     if (ignored) ::signal(signal, SIG_IGN);
-    setTestSeamHook(atPoint(TestSeam::write, 2, [signal] { kill(getpid(), signal); }));
-    const int status = runInProcess(arguments).status;
+    const SeamedSystem seams(atPoint(TestSeam::write, 2, [signal] { kill(getpid(), signal); }));
+    const int status = runInProcess(arguments, seams.calls()).status;
     writeFileBytes(statusFile, std::to_string(status));
     _exit(0);
   }
@@ -366,8 +366,8 @@ TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
   write("out.csv", kEarlier);
   const pid_t child = fork();
   if (child == 0) {
-    setTestSeamHook(atPoint(TestSeam::write, 2, [] { kill(getpid(), SIGKILL); }));
-    _exit(runInProcess(arguments).status);
+    const SeamedSystem seams(atPoint(TestSeam::write, 2, [] { kill(getpid(), SIGKILL); }));
+    _exit(runInProcess(arguments, seams.calls()).status);
   }
   int status = 0;
   waitpid(child, &status, 0);
@@ -394,13 +394,11 @@ TEST_F(AtomicOutputTest, AWriteThatFailsLeavesTheEarlierOutput) {
                  (forGood ? ++writes >= failingWrite : ++writes == failingWrite);
         };
         write("out.csv", kEarlier);
-        setTestSeamHook(failing);
-        EXPECT_EQ(run({format}).console, kCannotWrite) << what;
+        EXPECT_EQ(run({format}, failing).console, kCannotWrite) << what;
         EXPECT_EQ(csv(), kEarlier) << what;
         std::filesystem::remove(csvPath());
         writes = 0;
-        setTestSeamHook(failing);
-        EXPECT_EQ(run({format}).console, kCannotWrite) << what;
+        EXPECT_EQ(run({format}, failing).console, kCannotWrite) << what;
         EXPECT_FALSE(std::filesystem::exists(csvPath())) << what;
         expectIntact();
       }

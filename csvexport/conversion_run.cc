@@ -6,7 +6,7 @@
 #include "csvexport/database_folder.h"
 #include "csvexport/database_names.h"
 #include "csvexport/output_guard.h"
-#include "csvexport/test_seam.h"
+#include "csvexport/run_system.h"
 #include "csvexport/trip_record.h"
 #include "csvexport/trip_row.h"
 #include "csvexport/usage.h"
@@ -28,6 +28,8 @@ struct DatabasePaths {
 // Everything one run holds, in one place. Too large for the stack of every
 // platform, so the run keeps it in static storage.
 struct Conversion {
+  // The calls through which the run reaches its files.
+  const RunSystem* system;
   CommandLine commandLine;
   DatabasePaths databases;
   ReferenceLists lists;
@@ -94,24 +96,11 @@ bool notFound(const DatabasePaths& databases, int index, DatabaseStatus status) 
          pathKind(databases.paths[index]) == PathKind::missing;
 }
 
-// Refuses a database that changed while it was read, after its last read.
-DatabaseStatus checkUnchanged(DatabaseFile* database, int index, DatabaseStatus status) {
-  reachTestSeam(TestSeam::databaseRead, index);
-  if (status == DatabaseStatus::ok && !databaseFileUnchanged(database)) {
-    return DatabaseStatus::unreadable;
-  }
-  return status;
-}
-
 DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
   NameColumn* const columns[] = {&run->lists.means, &run->lists.payments, &run->lists.categories};
   for (int i = kMeans; i <= kCategory; ++i) {
-    DatabaseStatus status = DatabaseStatus::cannotOpen;
-    if (openDatabaseFile(run->databases.paths[i], &run->database)) {
-      status = readLookupList(&run->database, &columns[i]->list);
-      status = checkUnchanged(&run->database, i, status);
-      closeDatabaseFile(&run->database);
-    }
+    const DatabaseStatus status = loadLookupList(run->system->databases, run->databases.paths[i],
+                                                 &run->database, &columns[i]->list);
     if (status != DatabaseStatus::ok) {
       *failedDatabase = i;
       return status;
@@ -124,7 +113,8 @@ DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
 // Opens the trip database and checks every record, so that a refused
 // database fails the run before the first row is written.
 DatabaseStatus checkTrips(Conversion* run) {
-  if (!openDatabaseFile(run->databases.paths[kTrip], &run->database)) {
+  const DatabaseAccess& access = run->system->databases;
+  if (!access.open(access.context, run->databases.paths[kTrip], &run->database)) {
     return DatabaseStatus::cannotOpen;
   }
   DatabaseStatus status = readRecordOffsets(&run->database, kTripRecordCapacity, &run->tripOffsets);
@@ -169,7 +159,7 @@ bool openCsvFile(Conversion* run, std::FILE* standardOutput, std::FILE* console)
   const bool databasePlace = run->place.kind != OutputKind::unusable &&
                              outputMayReplaceDatabase(run->place, run->databases.paths);
   if (run->place.kind != OutputKind::unusable && !databasePlace &&
-      openOutputFile(&run->place, &run->file)) {
+      run->system->openOutput(run->system->context, &run->place, &run->file)) {
     return true;
   }
   releaseOutputPlace(&run->place);
@@ -213,8 +203,7 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
     return -1;
   }
   if (!openCsvFile(run, standardOutput, console)) return -1;
-  reachTestSeam(TestSeam::outputOpened, 0);
-  startCsvOutput(&run->output, &run->file, run->commandLine.format);
+  startCsvOutput(&run->output, run->system, &run->file, run->commandLine.format);
   appendCsvHeader(&run->output);
 
   int failedDatabase = kTrip;
@@ -229,7 +218,12 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
     return -1;
   }
 
-  status = checkUnchanged(&run->database, kTrip, writeTrips(run));
+  // The trips are refused if they changed while they were read.
+  status = writeTrips(run);
+  const DatabaseAccess& access = run->system->databases;
+  if (status == DatabaseStatus::ok && !access.unchanged(access.context, &run->database)) {
+    status = DatabaseStatus::unreadable;
+  }
   closeDatabaseFile(&run->database);
   const bool written = flushCsvOutput(&run->output);
   if (status != DatabaseStatus::ok || !written) {
@@ -242,8 +236,7 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
     }
     return -1;
   }
-  reachTestSeam(TestSeam::beforeRename, 0);
-  const bool finished = finishOutputFile(&run->place, &run->file);
+  const bool finished = run->system->finishOutput(run->system->context, &run->place, &run->file);
   releaseOutputPlace(&run->place);
   if (!finished) {
     printCannotWrite(console, run->places);
@@ -256,8 +249,9 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
 }  // namespace
 
 int runConversion(int argumentCount, const NativeChar* const* arguments, std::FILE* console,
-                  std::FILE* errors) {
+                  std::FILE* errors, const RunSystem& system) {
   static Conversion run;
+  run.system = &system;
   readCommandLine(argumentCount, arguments, kNativePaths, &run.commandLine);
   switch (run.commandLine.action) {
     case CommandAction::showUsage:

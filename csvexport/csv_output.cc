@@ -3,14 +3,12 @@
 #include <charconv>
 #include <cstring>
 
-#include "csvexport/test_seam.h"
 #include "text/cp932.h"
 
 namespace {
 
-bool writeBytes(OutputFile* file, const char* bytes, std::size_t length) {
-  if (reachTestSeam(TestSeam::write, 0)) return false;
-  return writeOutputFile(file, bytes, length);
+bool writeBytes(const CsvOutput* output, const char* bytes, std::size_t length) {
+  return output->system->writeOutput(output->system->context, output->file, bytes, length);
 }
 
 char* writeDecoded(char* out, const char* bytes, std::size_t length) {
@@ -76,7 +74,9 @@ char* writeDecimal(char* out, std::int32_t value) {
   return std::to_chars(out, out + kDecimalCapacity, value).ptr;
 }
 
-void startCsvOutput(CsvOutput* output, OutputFile* file, CsvFormat format) {
+void startCsvOutput(CsvOutput* output, const RunSystem* system, OutputFile* file,
+                    CsvFormat format) {
+  output->system = system;
   output->file = file;
   output->format = format;
   output->length = 0;
@@ -88,7 +88,7 @@ char* beginCsvLine(CsvOutput* output) {
     // The first block goes out, and what follows it moves to the front.
     // After a failure nothing more is written: the run ends with the
     // message, and the file is written again or not at all.
-    if (!output->writeFailed && !writeBytes(output->file, output->bytes, kCsvBlockSize)) {
+    if (!output->writeFailed && !writeBytes(output, output->bytes, kCsvBlockSize)) {
       output->writeFailed = true;
     }
     output->length -= kCsvBlockSize;
@@ -103,7 +103,7 @@ void endCsvLine(CsvOutput* output, const char* end) {
 
 bool flushCsvOutput(CsvOutput* output) {
   if (output->length > 0 && !output->writeFailed &&
-      !writeBytes(output->file, output->bytes, output->length)) {
+      !writeBytes(output, output->bytes, output->length)) {
     output->writeFailed = true;
   }
   output->length = 0;

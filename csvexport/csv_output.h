@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "csvexport/csv_format.h"
+#include "csvexport/run_system.h"
 #include "platform/output_file.h"
 
 // The most bytes one text of `length` bytes can take in the file: three for
@@ -55,6 +56,7 @@ static_assert(kCsvBlockSize >= kCsvLineCapacity, "a line must fit in a block");
 
 // The CSV file and the bytes not yet written to it.
 struct CsvOutput {
+  const RunSystem* system;  // whose writeOutput takes each block
   OutputFile* file;
   CsvFormat format;
   std::size_t length;
@@ -62,8 +64,8 @@ struct CsvOutput {
   char bytes[kCsvBlockSize + kCsvLineCapacity];
 };
 
-// Starts an empty buffer in front of `file`.
-void startCsvOutput(CsvOutput* output, OutputFile* file, CsvFormat format);
+// Starts an empty buffer in front of `file`, written through `system`.
+void startCsvOutput(CsvOutput* output, const RunSystem* system, OutputFile* file, CsvFormat format);
 
 // Where the next line goes, with room for kCsvLineCapacity bytes; first
 // writes out a block when the buffer holds one.

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -110,6 +111,60 @@ TEST(WriteFieldTest, Utf8FieldsAreDecodedAndQuotedWhereTheyMustBe) {
   for (const auto& c : cases) {
     EXPECT_EQ(field(c.first, CsvFormat::utf8), c.second) << c.first;
   }
+}
+
+// Calls that take the writes into memory, failing the `failAt`-th.
+struct RecordedWrites {
+  int failAt;
+  std::vector<std::string> writes;
+};
+
+bool recordWrite(void* context, OutputFile*, const char* bytes, std::size_t length) {
+  auto* recorded = static_cast<RecordedWrites*>(context);
+  recorded->writes.emplace_back(bytes, length);
+  return static_cast<int>(recorded->writes.size()) != recorded->failAt;
+}
+
+// Lines of 1000 bytes, `count` of them, as the run appends rows.
+std::string appendLines(CsvOutput* output, int count) {
+  std::string all;
+  for (int i = 0; i < count; ++i) {
+    const std::string line(999, static_cast<char>('a' + i % 26));
+    char* out = beginCsvLine(output);
+    std::memcpy(out, line.data(), line.size());
+    out[line.size()] = '\n';
+    endCsvLine(output, out + line.size() + 1);
+    all += line + '\n';
+  }
+  return all;
+}
+
+TEST(CsvOutputTest, WholeBlocksReachTheFileAndTheRestAtTheEnd) {
+  RecordedWrites recorded = {0, {}};
+  RunSystem system = systemCalls();
+  system.context = &recorded;
+  system.writeOutput = recordWrite;
+  CsvOutput output;
+  startCsvOutput(&output, &system, nullptr, CsvFormat::shiftJis);
+  const int lines = static_cast<int>(2 * kCsvBlockSize / 1000 + 3);
+  const std::string all = appendLines(&output, lines);
+  EXPECT_TRUE(flushCsvOutput(&output));
+  ASSERT_EQ(recorded.writes.size(), 3u);
+  EXPECT_EQ(recorded.writes[0].size(), kCsvBlockSize);
+  EXPECT_EQ(recorded.writes[1].size(), kCsvBlockSize);
+  EXPECT_EQ(recorded.writes[0] + recorded.writes[1] + recorded.writes[2], all);
+}
+
+TEST(CsvOutputTest, NothingIsWrittenAfterAWriteFails) {
+  RecordedWrites recorded = {1, {}};
+  RunSystem system = systemCalls();
+  system.context = &recorded;
+  system.writeOutput = recordWrite;
+  CsvOutput output;
+  startCsvOutput(&output, &system, nullptr, CsvFormat::shiftJis);
+  appendLines(&output, static_cast<int>(3 * kCsvBlockSize / 1000));
+  EXPECT_FALSE(flushCsvOutput(&output));
+  EXPECT_EQ(recorded.writes.size(), 1u);
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Test support: one conversion run inside the test process, its console
-// kept. Built into the tests alone, against whichever copy of the run
-// they link (the tests' own has its seams).
+// kept. Built into the tests alone.
 
 #ifndef TAVIK2CSV_CSVEXPORT_RUN_IN_PROCESS_H_
 #define TAVIK2CSV_CSVEXPORT_RUN_IN_PROCESS_H_
@@ -8,13 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "csvexport/run_system.h"
+
 struct RunResult {
   int status;
   std::string console;
 };
 
-// Runs the conversion with `arguments` after the program's name. The
-// status is 1, which no run returns, when no console file can be made.
-RunResult runInProcess(const std::vector<std::string>& arguments);
+// Runs the conversion with `arguments` after the program's name, through
+// `system` (a test's SeamedSystem, test_seam.h, to step in). The status is
+// 1, which no run returns, when no console file can be made.
+RunResult runInProcess(const std::vector<std::string>& arguments,
+                       const RunSystem& system = systemCalls());
 
 #endif  // TAVIK2CSV_CSVEXPORT_RUN_IN_PROCESS_H_

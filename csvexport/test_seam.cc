@@ -1,14 +1,24 @@
-// The seams' hook, compiled only into the test libraries.
-
 #include "csvexport/test_seam.h"
 
+#include <filesystem>
+#include <string>
 #include <utility>
+
+#include "csvexport/database_names.h"
+#include "text/ascii_case.h"
 
 namespace {
 
-TestSeamHook& installedHook() {
-  static TestSeamHook hook;
-  return hook;
+SeamedSystem* self(void* context) { return static_cast<SeamedSystem*>(context); }
+
+// The index of the database whose file `path` names, in any letter case
+// (as the run finds them), or -1.
+int databaseIndex(const NativeChar* path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    if (equalsIgnoringAsciiCase(name.c_str(), name.size(), kDatabaseFiles[i])) return i;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -27,9 +37,41 @@ const char* testSeamName(TestSeam point) {
   return "";
 }
 
-void setTestSeamHook(TestSeamHook hook) { installedHook() = std::move(hook); }
+SeamedSystem::SeamedSystem(TestSeamHook hook) : hook_(std::move(hook)), calls_(systemCalls()) {
+  calls_.context = this;
+  calls_.openOutput = openOutput;
+  calls_.writeOutput = writeOutput;
+  calls_.finishOutput = finishOutput;
+  calls_.databases = {this, openDatabase, databaseUnchanged};
+}
 
-bool reachTestSeam(TestSeam point, int detail) {
-  const TestSeamHook& hook = installedHook();
-  return hook ? hook(point, detail) : false;
+bool SeamedSystem::reach(TestSeam point, int detail) const {
+  return hook_ ? hook_(point, detail) : false;
+}
+
+bool SeamedSystem::openOutput(void* context, OutputPlace* place, OutputFile* file) {
+  if (!openOutputFile(place, file)) return false;
+  self(context)->reach(TestSeam::outputOpened, 0);
+  return true;
+}
+
+bool SeamedSystem::writeOutput(void* context, OutputFile* file, const char* bytes,
+                               std::size_t length) {
+  if (self(context)->reach(TestSeam::write, 0)) return false;
+  return writeOutputFile(file, bytes, length);
+}
+
+bool SeamedSystem::finishOutput(void* context, OutputPlace* place, OutputFile* file) {
+  self(context)->reach(TestSeam::beforeRename, 0);
+  return finishOutputFile(place, file);
+}
+
+bool SeamedSystem::openDatabase(void* context, const NativeChar* path, DatabaseFile* database) {
+  self(context)->openDatabase_ = path == nullptr ? -1 : databaseIndex(path);
+  return openDatabaseFile(path, database);
+}
+
+bool SeamedSystem::databaseUnchanged(void* context, const DatabaseFile* database) {
+  self(context)->reach(TestSeam::databaseRead, self(context)->openDatabase_);
+  return databaseFileUnchanged(database);
 }

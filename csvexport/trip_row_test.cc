@@ -16,7 +16,7 @@ namespace {
 class Output {
  public:
   explicit Output(CsvFormat format = CsvFormat::shiftJis) {
-    startCsvOutput(&output_, nullptr, format);
+    startCsvOutput(&output_, nullptr, nullptr, format);
   }
   CsvOutput* get() { return &output_; }
   std::string text() const { return std::string(output_.bytes, output_.length); }

@@ -256,7 +256,8 @@ std::string firstDifference(const std::string& actual, const std::string& expect
 }
 
 // The classic form is run with no -f:, as the default it is.
-std::string runInProcess(const std::string& folder, CsvForm form, int* status) {
+std::string runInProcess(const std::string& folder, CsvForm form, const RunSystem& system,
+                         int* status) {
   const std::string input = "-i:" + folder;
   const std::string output = "-o:" + folder + "/out.csv";
   const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str(), "-f:utf8"};
@@ -264,7 +265,7 @@ std::string runInProcess(const std::string& folder, CsvForm form, int* status) {
   std::size_t length = 0;
   std::FILE* console = open_memstream(&text, &length);
   if (console == nullptr) return "<no console>";
-  *status = runConversion(form == CsvForm::classic ? 3 : 4, arguments, console);
+  *status = runConversion(form == CsvForm::classic ? 3 : 4, arguments, console, stderr, system);
   std::fclose(console);
   std::string printed(text, length);
   std::free(text);
@@ -302,7 +303,7 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
 
   int writes = 0;
   bool failed = false;
-  setTestSeamHook([&](TestSeam point, int) {
+  const SeamedSystem seams([&](TestSeam point, int) {
     if (point != TestSeam::write || failure.at == 0) return false;
     ++writes;
     const bool fails = failure.lasting ? writes >= failure.at : writes == failure.at;
@@ -310,8 +311,7 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
     return fails;
   });
   int status = 1;
-  const std::string console = runInProcess(folder, form, &status);
-  setTestSeamHook({});
+  const std::string console = runInProcess(folder, form, seams.calls(), &status);
   const std::string csv = readFileBytes(folder + "/out.csv");
   const ExpectedOutcome expected = [&] {
     ExpectedOutcome outcome = expectedOutcome(set, form);

@@ -37,7 +37,17 @@ namespace {
   return database->window;
 }
 
+bool openThroughSystem(void*, const NativeChar* path, DatabaseFile* database) {
+  return openDatabaseFile(path, database);
+}
+
+bool unchangedThroughSystem(void*, const DatabaseFile* database) {
+  return databaseFileUnchanged(database);
+}
+
 }  // namespace
+
+const DatabaseAccess kSystemDatabaseAccess = {nullptr, openThroughSystem, unchangedThroughSystem};
 
 bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   database->file = nullptr;

@@ -49,6 +49,22 @@ bool databaseFileUnchanged(const DatabaseFile* database);
 // Closes a file opened by openDatabaseFile; a closed one is left alone.
 void closeDatabaseFile(DatabaseFile* database);
 
+// How a reader reaches its databases: the two steps where the system is
+// asked for something, opening a database and checking it again after its
+// last read. The program passes kSystemDatabaseAccess, the calls above; a
+// test passes calls of its own that change a file at that step, or fail
+// it, before or instead of calling the system's. `context` is given to
+// each call.
+struct DatabaseAccess {
+  void* context;
+  // As openDatabaseFile.
+  bool (*open)(void* context, const NativeChar* path, DatabaseFile* database);
+  // As databaseFileUnchanged.
+  bool (*unchanged)(void* context, const DatabaseFile* database);
+};
+
+extern const DatabaseAccess kSystemDatabaseAccess;
+
 // The `length` bytes at `offset`, at most kDatabaseWindowSize of them,
 // valid until the next call for this file. Returns nullptr, without
 // reading, when the bytes do not all lie inside the file, and when the

@@ -47,20 +47,15 @@ void emptyList(LookupList* list) {
 
 }  // namespace
 
-DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list) {
-  const DatabaseStatus status = readEntries(database, list);
-  if (status != DatabaseStatus::ok) emptyList(list);
-  return status;
-}
-
-DatabaseStatus loadLookupList(const NativeChar* path, DatabaseFile* database, LookupList* list) {
+DatabaseStatus loadLookupList(const DatabaseAccess& access, const NativeChar* path,
+                              DatabaseFile* database, LookupList* list) {
   emptyList(list);
-  if (!openDatabaseFile(path, database)) return DatabaseStatus::cannotOpen;
-  DatabaseStatus status = readLookupList(database, list);
-  if (status == DatabaseStatus::ok && !databaseFileUnchanged(database)) {
+  if (!access.open(access.context, path, database)) return DatabaseStatus::cannotOpen;
+  DatabaseStatus status = readEntries(database, list);
+  if (status == DatabaseStatus::ok && !access.unchanged(access.context, database)) {
     status = DatabaseStatus::unreadable;
-    emptyList(list);
   }
+  if (status != DatabaseStatus::ok) emptyList(list);
   closeDatabaseFile(database);
   return status;
 }

@@ -35,16 +35,14 @@ struct LookupList {
   std::uint8_t index[kLookupIndexSize];
 };
 
-// Fills `list` from the reference database open in `database`. Returns
-// ok, or the reason the database is refused; the list is then empty. The
-// checks run in record-list order and field order, and the first that
-// fails decides.
-DatabaseStatus readLookupList(DatabaseFile* database, LookupList* list);
-
-// Opens the reference database at `path` in `database`, which is closed
-// before and after, and reads it as readLookupList does; a file that
-// changed while it was read is refused as unreadable.
-DatabaseStatus loadLookupList(const NativeChar* path, DatabaseFile* database, LookupList* list);
+// Fills `list` from the reference database at `path`, opened in
+// `database` through `access` (closed before and after). Returns ok, or
+// the reason the database is refused; the list is then empty. The checks
+// run in record-list order and field order, and the first that fails
+// decides; a file that changed while it was read is refused as
+// unreadable.
+DatabaseStatus loadLookupList(const DatabaseAccess& access, const NativeChar* path,
+                              DatabaseFile* database, LookupList* list);
 
 // Builds the index of a list whose keys and names are filled in, the end
 // mark included. loadLookupList does this itself.

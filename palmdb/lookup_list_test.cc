@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class LookupListTest : public testing::Test {
   DatabaseStatus load(const std::string& bytes) {
     const std::string path = folder_.file("TavikWay.PDB");
     EXPECT_TRUE(writeFileBytes(path, bytes));
-    return loadLookupList(path.c_str(), &database_, &list_);
+    return loadLookupList(kSystemDatabaseAccess, path.c_str(), &database_, &list_);
   }
 
   DatabaseStatus loadRecords(const std::vector<std::string>& records) {
@@ -166,10 +167,40 @@ TEST_F(LookupListTest, RefusesDamagedDatabases) {
 }
 
 TEST_F(LookupListTest, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(loadLookupList(folder_.file("TavikPay.PDB").c_str(), &database_, &list_),
+  EXPECT_EQ(loadLookupList(kSystemDatabaseAccess, folder_.file("TavikPay.PDB").c_str(), &database_,
+                           &list_),
             DatabaseStatus::cannotOpen);
-  EXPECT_EQ(loadLookupList(folder_.path().c_str(), &database_, &list_), DatabaseStatus::cannotOpen);
+  EXPECT_EQ(loadLookupList(kSystemDatabaseAccess, folder_.path().c_str(), &database_, &list_),
+            DatabaseStatus::cannotOpen);
   EXPECT_EQ(nameOf(1), "<none>");
+}
+
+// The access calls given to the load: the system's, with the file cut
+// short and written again at the check after the last read, as an editor
+// saves it.
+struct RewriteBeforeCheck {
+  std::string path;
+  std::string bytes;
+};
+
+bool rewriteThenCheck(void* context, const DatabaseFile* database) {
+  const auto* rewrite = static_cast<const RewriteBeforeCheck*>(context);
+  std::filesystem::resize_file(rewrite->path, 0);
+  if (!writeFileBytes(rewrite->path, rewrite->bytes)) return false;
+  return kSystemDatabaseAccess.unchanged(nullptr, database);
+}
+
+TEST_F(LookupListTest, AListRewrittenWhileItIsReadIsRefusedAndLeftEmpty) {
+  const std::string bytes = buildPalmDatabase("TavikWay", {referenceRecord(1, "train")});
+  RewriteBeforeCheck rewrite = {folder_.file("TavikWay.PDB"), bytes};
+  ASSERT_TRUE(writeFileBytes(rewrite.path, bytes));
+  const DatabaseAccess access = {&rewrite, kSystemDatabaseAccess.open, rewriteThenCheck};
+  EXPECT_EQ(loadLookupList(access, rewrite.path.c_str(), &database_, &list_),
+            DatabaseStatus::unreadable);
+  EXPECT_EQ(nameOf(1), "<none>");
+  // The same bytes, left alone, load.
+  EXPECT_EQ(load(bytes), DatabaseStatus::ok);
+  EXPECT_EQ(nameOf(1), "train");
 }
 
 }  // namespace

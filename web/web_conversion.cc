@@ -14,6 +14,7 @@
 
 #include "csvexport/conversion_run.h"
 #include "csvexport/database_names.h"
+#include "csvexport/run_system.h"
 #include "csvexport/trip_record.h"
 #include "palmdb/database_file.h"
 #include "palmdb/lookup_list.h"
@@ -41,7 +42,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvConvert(const char* format) {
   std::FILE* console = std::fopen("/out/console", "wb");
   if (console == nullptr) return -2;
   const char* const arguments[] = {"tavik2csv", "-i:/in", "-o:/out/Tavik.csv", formatArgument};
-  const int status = runConversion(4, arguments, console);
+  const int status = runConversion(4, arguments, console, stderr, systemCalls());
   std::fclose(console);
   return status;
 }
