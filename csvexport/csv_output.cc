@@ -32,16 +32,30 @@ char* writeClassicField(char* out, const char* text, std::size_t length) {
   return out + (end - rest);
 }
 
+// The bytes that decide how a UTF-8 field is written, as bits: a comma, a
+// CR or an LF call for quotes, a double quote for quotes and doubling. All
+// lie below the hyphen, 0x2D.
+constexpr unsigned kSeparatorOrLineBreak = 1;
+constexpr unsigned kQuote = 2;
+constexpr struct CsvMarks : AsciiMarks {
+  constexpr CsvMarks() : AsciiMarks{{}, 0x2D2D2D2D2D2D2D2Du} {
+    // Indexed as unsigned char: a plain char subscript draws a warning.
+    const unsigned char comma = ',', cr = '\r', lf = '\n', quote = '"';
+    bits[comma] = bits[cr] = bits[lf] = kSeparatorOrLineBreak;
+    bits[quote] = kQuote;
+  }
+} kCsvMarks;
+
 // None of the bytes that call for quotes can be the second byte of a
 // double-byte character (those are 0x40 and above), so the decoder tells
 // them on its way; a field that must be quoted is moved on by one for its
 // opening quote.
 char* writeUtf8Field(char* out, const char* text, std::size_t length) {
   unsigned specials = 0;
-  const std::size_t decoded =
-      decodeCp932ForCsv(reinterpret_cast<const unsigned char*>(text), length, out, &specials);
+  const std::size_t decoded = decodeCp932Noting(reinterpret_cast<const unsigned char*>(text),
+                                                length, out, kCsvMarks, &specials);
   if (specials == 0) return out + decoded;
-  if ((specials & kCsvQuote) == 0) {
+  if ((specials & kQuote) == 0) {
     std::memmove(out + 1, out, decoded);
     out[0] = '"';
     out[decoded + 1] = '"';

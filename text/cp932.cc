@@ -15,26 +15,17 @@ char* putCharacter(char* out, const std::uint8_t* utf8) {
   return out + utf8[3];
 }
 
-// Whether any of the eight bytes in `eight`, all below 0x80, is below 0x2D:
-// the specials are among those, and Japanese text rarely holds any.
-bool anyBelowHyphen(std::uint64_t eight) {
-  return ((eight - 0x2D2D2D2D2D2D2D2Du) & ~eight & 0x8080808080808080u) != 0;
+// Whether any of the eight bytes in `eight`, all below 0x80, is below the
+// byte repeated in `belowEach`: the marked ones are among those, and
+// Japanese text rarely holds any.
+bool anyBelow(std::uint64_t eight, std::uint64_t belowEach) {
+  return ((eight - belowEach) & ~eight & 0x8080808080808080u) != 0;
 }
 
-// For each byte below 0x80, its bit among the specials, if any.
-constexpr struct SpecialBits {
-  unsigned char bits[0x80];
-  constexpr SpecialBits() : bits() {
-    // Indexed as unsigned char: a plain char subscript draws a warning.
-    const unsigned char comma = ',', cr = '\r', lf = '\n', quote = '"';
-    bits[comma] = bits[cr] = bits[lf] = kCsvSeparatorOrLineBreak;
-    bits[quote] = kCsvQuote;
-  }
-} kSpecialBits;
-
-// The decoder; with kNoting it also notes the specials it meets.
+// The decoder; with kNoting it also notes the marks of the bytes it meets.
 template <bool kNoting>
-std::size_t decode(const unsigned char* text, std::size_t length, char* out, unsigned* specials) {
+std::size_t decode(const unsigned char* text, std::size_t length, char* out,
+                   const AsciiMarks* marks, unsigned* noted) {
   char* const start = out;
   const unsigned char* at = text;
   const unsigned char* const end = text + length;
@@ -50,15 +41,15 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
         std::uint64_t eight;
         std::memcpy(&eight, at, 8);
         if ((eight & 0x8080808080808080u) != 0) break;
-        if (kNoting && anyBelowHyphen(eight)) {
-          for (int i = 0; i < 8; ++i) *specials |= kSpecialBits.bits[at[i]];
+        if (kNoting && anyBelow(eight, marks->belowEach)) {
+          for (int i = 0; i < 8; ++i) *noted |= marks->bits[at[i]];
         }
         std::memcpy(out, at, 8);
         out += 8;
         at += 8;
       }
       while (at != end && *at < 0x80) {
-        if (kNoting) *specials |= kSpecialBits.bits[*at];
+        if (kNoting) *noted |= marks->bits[*at];
         *out++ = static_cast<char>(*at++);
       }
       continue;
@@ -91,7 +82,7 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
         // Bytes below 0x80 amid pairs, as digits among kanji: a short run,
         // copied here rather than by leaving the pairs.
         do {
-          if (kNoting) *specials |= kSpecialBits.bits[*at];
+          if (kNoting) *noted |= marks->bits[*at];
           *out++ = static_cast<char>(*at++);
         } while (at < fourBeforeEnd && *at < 0x80);
       } else {
@@ -119,11 +110,11 @@ std::size_t decode(const unsigned char* text, std::size_t length, char* out, uns
 }  // namespace
 
 std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out) {
-  return decode<false>(text, length, out, nullptr);
+  return decode<false>(text, length, out, nullptr, nullptr);
 }
 
-std::size_t decodeCp932ForCsv(const unsigned char* text, std::size_t length, char* out,
-                              unsigned* specials) {
-  *specials = 0;
-  return decode<true>(text, length, out, specials);
+std::size_t decodeCp932Noting(const unsigned char* text, std::size_t length, char* out,
+                              const AsciiMarks& marks, unsigned* noted) {
+  *noted = 0;
+  return decode<true>(text, length, out, &marks, noted);
 }

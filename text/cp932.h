@@ -17,6 +17,7 @@
 #define TAVIK2CSV_TEXT_CP932_H_
 
 #include <cstddef>
+#include <cstdint>
 
 // Most UTF-8 bytes one input byte can become (a lone byte → U+FFFD, 3 bytes).
 constexpr std::size_t kUtf8BytesPerCp932Byte = 3;
@@ -27,15 +28,20 @@ constexpr std::size_t kUtf8BytesPerCp932Byte = 3;
 // number of bytes written. A zero byte is decoded like any other (U+0000).
 std::size_t decodeCp932(const unsigned char* text, std::size_t length, char* out);
 
-// The bytes that decide how a CSV field is written, as bits: a comma, a CR
-// or an LF, and a double quote. They are all below 0x80 and none can be the
-// second byte of a pair, so the decoder sees them on its way.
-constexpr unsigned kCsvSeparatorOrLineBreak = 1;
-constexpr unsigned kCsvQuote = 2;
+// Bytes below 0x80 that a caller wants noted while a text is decoded, as
+// bits: none of them can be the second byte of a pair, so the decoder sees
+// each on its way. `belowEach` holds, in each of its eight bytes, a value
+// above every marked byte (0x80 at most), which lets a run of eight bytes
+// at or above it pass at once.
+struct AsciiMarks {
+  unsigned char bits[0x80];
+  std::uint64_t belowEach;
+};
 
-// decodeCp932, telling in `specials` which of those bytes the text holds:
-// one pass where a search and then the decoding would make two.
-std::size_t decodeCp932ForCsv(const unsigned char* text, std::size_t length, char* out,
-                              unsigned* specials);
+// decodeCp932, telling in `noted` the bits of `marks` that the text's
+// bytes carry: one pass where a search and then the decoding would make
+// two.
+std::size_t decodeCp932Noting(const unsigned char* text, std::size_t length, char* out,
+                              const AsciiMarks& marks, unsigned* noted);
 
 #endif  // TAVIK2CSV_TEXT_CP932_H_

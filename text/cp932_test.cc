@@ -116,4 +116,39 @@ TEST(DecodeCp932Test, CharacterAtEveryOffsetOfAnAsciiRun) {
   }
 }
 
+// Marks on "\\" (0x5C) and "!" (0x21): the backslash is also the second
+// byte of ソ and 表, which must not count.
+constexpr struct TestMarks : AsciiMarks {
+  constexpr TestMarks() : AsciiMarks{{}, 0x5D5D5D5D5D5D5D5Du} {
+    bits[0x5C] = 1;
+    bits[0x21] = 2;
+  }
+} kTestMarks;
+
+TEST(DecodeCp932Test, NotesTheMarkedBytesOnItsWayAlone) {
+  struct Case {
+    std::string text;
+    unsigned noted;
+  };
+  const Case cases[] = {
+      {"", 0},
+      {"\x83\x5C\x95\x5C", 0},                                 // ソ表: trail bytes
+      {"\x83\x5C\\", 1},                                       // ソ then a backslash
+      {std::string(20, 'a') + "!" + std::string(20, 'b'), 2},  // amid a long run
+      {"abcdefgh\x83\x5C!", 2},                                // after pairs, at the end
+      {"\x82\xA0\x82\xA0"
+       "12!4\x82\xA0\\",
+       3},  // amid pairs
+  };
+  for (const Case& c : cases) {
+    char out[3 * 64];
+    unsigned noted = 99;
+    const std::size_t length =
+        decodeCp932Noting(reinterpret_cast<const unsigned char*>(c.text.data()), c.text.size(), out,
+                          kTestMarks, &noted);
+    EXPECT_EQ(noted, c.noted) << c.text;
+    EXPECT_EQ(std::string(out, length), decode(c.text)) << c.text;
+  }
+}
+
 }  // namespace
