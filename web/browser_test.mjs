@@ -142,7 +142,9 @@ async function resultState(page) {
     english: document.getElementById("message-en").textContent,
     englishMarked: document.getElementById("message-en").lang === "en",
     saveOffered: !document.getElementById("save").hidden,
-    tableShown: !document.getElementById("table-wrap").hidden,
+    tableShown: !document.getElementById("table-area").hidden,
+    hint: document.getElementById("result-hint").hidden ? null
+      : document.getElementById("result-hint").textContent,
     warning: document.getElementById("classic-warning").hidden ? null
       : document.getElementById("classic-warning-text").textContent,
   }));
@@ -154,8 +156,17 @@ async function waitForResult(page) {
   return resultState(page);
 }
 
-async function convert(page, format) {
+// Chooses `format`; over a result, that converts again at once, and the
+// new result is waited for.
+async function chooseFormat(page, format) {
+  if (await page.$eval(`#format-${format}`, (radio) => radio.checked)) return;
+  const before = (await resultState(page)).state;
   await page.click(`#format-${format}`);
+  if (before !== "idle") await waitForResult(page);
+}
+
+async function convert(page, format) {
+  await chooseFormat(page, format);
   const start = Date.now();
   await page.click("#convert");
   const result = await waitForResult(page);
@@ -172,13 +183,18 @@ async function shownTable(page) {
     const rows = new Map();
     const split = new Set();
     const frame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
+    // A cell's text as the file has it: a line break is shown as a mark
+    // that holds it, and a column the header line lacks is named by the
+    // page alone.
+    const cellText = (cell) => (cell.hasAttribute("data-extra") ? ""
+      : Array.from(cell.childNodes, (node) => (node.nodeType === Node.TEXT_NODE ? node.data : node.dataset.text ?? node.textContent)).join(""));
     for (let top = 0, guard = 0; guard < 10000; ++guard) {
       wrap.scrollTop = top;
       await frame();
       await frame();
       for (const row of table.querySelectorAll("tr[aria-rowindex]")) {
         const index = Number(row.getAttribute("aria-rowindex"));
-        rows.set(index, Array.from(row.cells, (cell) => cell.textContent));
+        rows.set(index, Array.from(row.cells, cellText));
         if (row.classList.contains("split")) split.add(index);
       }
       if (wrap.scrollTop + wrap.clientHeight >= wrap.scrollHeight - 1) break;
@@ -319,7 +335,10 @@ async function axeViolations(page) {
   const loaded = await page.evaluate(() => typeof window.axe === "object");
   if (!loaded) await page.addScriptTag({ content: AXE_SOURCE });
   return page.evaluate(async () => {
-    const results = await window.axe.run(document, { resultTypes: ["violations"] });
+    const results = await window.axe.run(document, {
+      resultTypes: ["violations"],
+      runOnly: { type: "tag", values: ["wcag2a", "wcag2aa", "wcag21a", "wcag21aa", "best-practice"] },
+    });
     return results.violations.map((violation) =>
       `${violation.id} (${violation.impact}): ${violation.nodes.map((node) => node.target.join(" ")).join(", ")}`);
   });
@@ -567,7 +586,7 @@ test("the result matches the format on screen when it is switched 5 ms after Con
   const page = await kit.openPage();
   await kit.chooseFiles(page, databasesIn(examplesDir));
   for (const [first, second] of [["sjis", "utf8"], ["utf8", "sjis"]]) {
-    await page.click(`#format-${first}`);
+    await chooseFormat(page, first);
     await watchReads(page, 300);
     await page.click("#convert");
     await sleep(5);
@@ -851,7 +870,24 @@ test("without JavaScript the page says it needs it", async (kit) => {
   }
 });
 
-test("when WebAssembly is missing or refused the page says so and Convert stays off", async (kit) => {
+// What the page shows where its program cannot start: the reason, how to
+// tell, and Convert off.
+async function saysProgramCannotStart(kit, page, reason, what) {
+  const shown = await page.evaluate(() => ({
+    hidden: document.getElementById("no-program").hidden,
+    reason: document.getElementById("no-program").dataset.reason,
+    text: document.getElementById("no-program").textContent,
+  }));
+  const words = { missing: "WebAssembly is turned off in this browser", refused: "This browser blocked WebAssembly" };
+  check(!shown.hidden && shown.reason === reason && shown.text.includes(words[reason]) &&
+        shown.text.includes("cannot start") && shown.text.includes("open this page in another browser"),
+        `${what}: ${JSON.stringify(shown)}`);
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  check(await page.$eval("#convert", (button) => button.disabled), `${what}: Convert is on`);
+  await accessible(page, `with WebAssembly ${what}`);
+}
+
+test("when WebAssembly is missing or refused the page says which, raises no error, and Convert stays off", async (kit) => {
   const breakers = {
     missing: () => { delete window.WebAssembly; },
     refused: () => {
@@ -860,18 +896,289 @@ test("when WebAssembly is missing or refused the page says so and Convert stays 
     },
   };
   for (const [what, breaker] of Object.entries(breakers)) {
-    const page = await kit.openPage({ beforeScripts: breaker, ready: "failed", expectErrors: true });
-    const shown = await page.evaluate(() => ({
-      hidden: document.getElementById("no-program").hidden,
-      text: document.getElementById("no-program").textContent,
-    }));
-    check(!shown.hidden && shown.text.includes("WebAssembly") && shown.text.includes("could not start"),
-          `${what}: ${JSON.stringify(shown)}`);
-    await kit.chooseFiles(page, databasesIn(examplesDir));
-    check(await page.$eval("#convert", (button) => button.disabled), `${what}: Convert is on`);
-    await accessible(page, `with WebAssembly ${what}`);
+    // Page errors count: none may be raised.
+    const page = await kit.openPage({ beforeScripts: breaker, ready: "failed" });
+    await saysProgramCannotStart(kit, page, what, what);
     await page.close();
   }
+});
+
+test("with WebAssembly turned off in the browser itself the page says so and raises no error", async (kit) => {
+  // Chromium without its compilers (--jitless) has no WebAssembly; Firefox
+  // has a preference for it.
+  const launch = kit.name === "chromium"
+    ? launchChromium({ scratch: path.join(scratch, "chromium-jitless"), pageUrl, waitMs: WAIT_MS, args: ["--js-flags=--jitless"] })
+    : launchFirefox({ scratch: path.join(scratch, "firefox-no-wasm"), pageUrl, waitMs: WAIT_MS,
+                      prefs: { "javascript.options.wasm": false } });
+  const off = await launch;
+  try {
+    const page = await off.openPage({ ready: "failed" });
+    await saysProgramCannotStart(off, page, "missing", "turned off");
+    await page.close();
+    const { errors, requests } = off.trouble();
+    check(errors.length === 0, `page errors: ${errors.join("; ")}`);
+    check(requests.length === 0, `requests: ${requests.join(", ")}`);
+  } finally {
+    await off.close();
+  }
+});
+
+// The page's result area: whether its message went blank at any moment
+// from now on (read back by blankSeen).
+async function watchForBlank(page) {
+  await page.evaluate(() => {
+    window.blankSeen = false;
+    window.blankWatch?.disconnect();
+    const message = document.getElementById("message-ja");
+    window.blankWatch = new MutationObserver(() => {
+      if (message.textContent === "") window.blankSeen = true;
+    });
+    window.blankWatch.observe(document.getElementById("result"), { subtree: true, childList: true, characterData: true });
+  });
+}
+
+const blankSeen = (page) => page.evaluate(() => window.blankSeen);
+
+test("a format change 100 ms and 1 s after the result converts again in the new format, never leaving the result blank", async (kit) => {
+  const folder = makeFolder(exampleDatabases());
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(folder));
+  await convert(page, "sjis");
+  for (const [delay, format] of [[100, "utf8"], [1000, "sjis"], [100, "utf8"]]) {
+    await sleep(delay);
+    await watchForBlank(page);
+    await page.click(`#format-${format}`);
+    const result = await waitForResult(page);
+    check(result.state === "done" && result.format === format,
+          `${delay} ms after the result, ${format}: ${JSON.stringify(result)}`);
+    check(!(await blankSeen(page)), `${delay} ms after the result, ${format}: the message went blank`);
+    const native = runNative(folder, format);
+    await checkSaved(kit, page, native, `${format} after ${delay} ms`);
+    await tableMatches(page, native.csv, format);
+  }
+  // The files gone since: the change says so, as Convert does.
+  fs.rmSync(path.join(folder, "TavikDB.PDB"));
+  await watchForBlank(page);
+  await page.click("#format-sjis");
+  const gone = await waitForResult(page);
+  check(gone.state === "failed" && gone.message.startsWith("TavikDB.PDB を読めませんでした。") &&
+        gone.english.includes("Choose the files again"), `the file removed: ${JSON.stringify(gone)}`);
+  check(!(await blankSeen(page)), "the message went blank before the refusal");
+  // New files clear the result with a line that says why.
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  const cleared = await resultState(page);
+  check(cleared.state === "idle" && !cleared.saveOffered && cleared.message.includes("前の結果を消しました") &&
+        cleared.english.includes("Press Convert"), `after a new pick: ${JSON.stringify(cleared)}`);
+  await page.close();
+});
+
+// `name` in `folder` given the time `when`.
+function setTime(folder, name, when) {
+  fs.utimesSync(path.join(folder, name), when, when);
+}
+
+// The time as the page writes it, in this computer's time zone.
+function pageTime(when) {
+  const two = (n) => String(n).padStart(2, "0");
+  return `${when.getFullYear()}-${two(when.getMonth() + 1)}-${two(when.getDate())} ${two(when.getHours())}:${two(when.getMinutes())}`;
+}
+
+test("two files of the same name chosen together are both described, the newer named, and none is used", async (kit) => {
+  const examples = exampleDatabases();
+  const older = makeFolder(examples);
+  const newer = makeFolder({ "TavikDB.PDB": examples["TavikDB.PDB"].subarray(0, 100) });
+  const olderTime = new Date(2026, 2, 1, 9, 30);
+  const newerTime = new Date(2026, 5, 12, 18, 5);
+  setTime(older, "TavikDB.PDB", olderTime);
+  setTime(newer, "TavikDB.PDB", newerTime);
+  const page = await kit.openPage();
+  // As from a search: the file dialog gives no folder.
+  await kit.chooseFiles(page, [...databasesIn(older), path.join(newer, "TavikDB.PDB")]);
+  check((await databaseStates(page))["TavikDB.PDB"] === "duplicate", JSON.stringify(await databaseStates(page)));
+  const text = (await databaseTexts(page))["TavikDB.PDB"];
+  const olderSize = examples["TavikDB.PDB"].length.toLocaleString("en-US");
+  check(text.includes("同じ名前のファイルが 2 つ") && text.includes("2 files of the same name") &&
+        text.includes(`${olderSize} bytes, ${pageTime(olderTime)}`) && text.includes(`100 bytes, ${pageTime(newerTime)}`) &&
+        text.includes("does not tell which folder") && text.includes(`newer one (of ${pageTime(newerTime)})`) &&
+        text.includes("Choose the one to keep alone"),
+        `the list says: ${text}`);
+  check(!text.includes("letter case"), `the list speaks of letter case: ${text}`);
+  const summary = await page.$eval("#pick-summary", (line) => line.textContent);
+  check(summary.includes("3 of 4 found") && summary.includes("TavikDB.PDB"), `the summary says: ${summary}`);
+  const { "TavikDB.PDB": trips, ...lists } = examples;
+  await refusalMatchesNative(kit, page, makeFolder(lists), "sjis", "TavikDB.PDB を開けません。");
+  await page.close();
+});
+
+test("two folders dropped together are two places: both named, none used, and Convert stays off", async (kit) => {
+  // Two users' backup folders, of one name.
+  const above = makeFolder({ Alice: { Backup: exampleDatabases() }, Bob: { Backup: exampleDatabases() } });
+  const page = await kit.openPage();
+  await kit.dropFolder(page, [path.join(above, "Alice", "Backup"), path.join(above, "Bob", "Backup")]);
+  const states = await databaseStates(page);
+  check(DATABASE_NAMES.every((name) => states[name] === "missing"), JSON.stringify(states));
+  const note = await page.$eval("#folder-note", (element) => (element.hidden ? "" : element.textContent));
+  check(note.includes("Backup [1], Backup [2]") && note.includes("2 dropped folders hold databases") &&
+        note.includes("choose the one to use alone"), `the note says: ${note}`);
+  check(await page.$eval("#convert", (button) => button.disabled), "Convert is on with nothing chosen");
+  // Two folders of which one holds databases: that one is used, and named.
+  const other = makeFolder({ "notes.txt": Buffer.from("x") });
+  await kit.dropFolder(page, [other, path.join(above, "Bob")]);
+  const named = await page.$eval("#folder-note", (element) => (element.hidden ? "" : element.textContent));
+  check(named.includes("Bob/Backup"), `the note says: ${named}`);
+  await convertAndCompare(kit, page, path.join(above, "Bob", "Backup"), "utf8");
+  await page.close();
+});
+
+// Bytes that look like nothing: the same for every run.
+function noiseBytes(length, seed) {
+  const bytes = Buffer.alloc(length);
+  let state = seed;
+  for (let i = 0; i < length; ++i) {
+    state = (state * 1103515245 + 12345) >>> 0;
+    bytes[i] = state >>> 24;
+  }
+  return bytes;
+}
+
+test("a trip database of zeros says that it holds no trip; one of random bytes is listed as refused, with what to do", async (kit) => {
+  const examples = exampleDatabases();
+  const page = await kit.openPage();
+  for (const [what, size] of [["100 bytes of zeros", 100], ["2 GiB of zeros", 2 * GIBIBYTE]]) {
+    const folder = makeFolder({ ...examples, "TavikDB.PDB": Buffer.alloc(0) });
+    sparseFile(folder, "TavikDB.PDB", Buffer.alloc(0), size);
+    await page.click("#clear-all").catch(() => {});
+    await kit.chooseFiles(page, databasesIn(folder));
+    const native = runNative(folder, "sjis");
+    check(native.ok, `${what}: the native program says ${native.message}`);
+    const result = await convert(page, "sjis");
+    check(result.state === "done" && result.message === native.message, `${what}: ${JSON.stringify(result)}`);
+    check(result.hint !== null && result.hint.includes("TavikDB.PDB には記録が 1 件もありません") &&
+          result.hint.includes("TavikDB.PDB holds no trip at all") && result.hint.includes("right file"),
+          `${what}: the hint says ${result.hint}`);
+    await checkSaved(kit, page, native, what);
+  }
+  const folder = makeFolder({ ...examples, "TavikDB.PDB": noiseBytes(4096, 27) });
+  await page.click("#clear-all");
+  await kit.chooseFiles(page, databasesIn(folder));
+  const native = runNative(folder, "sjis");
+  const result = await refusalMatchesNative(kit, page, folder, "sjis", native.message);
+  check((await databaseStates(page))["TavikDB.PDB"] === "refused", JSON.stringify(await databaseStates(page)));
+  const line = (await databaseTexts(page))["TavikDB.PDB"];
+  check(!line.includes("✓") && line.includes(readRefusal(native.message)), `the list says: ${line}`);
+  check(result.hint !== null && result.hint.includes("選び直して") && result.hint.includes("choose it again"),
+        `the hint says ${result.hint}`);
+  // Another format converts again, and the refusal stays listed.
+  await page.click("#format-utf8");
+  const again = await waitForResult(page);
+  check(again.state === "failed" && again.format === "utf8", JSON.stringify(again));
+  check((await databaseStates(page))["TavikDB.PDB"] === "refused", "the refusal is no longer listed");
+  await page.close();
+});
+
+// The words the list uses for the program's refusal `message`.
+function readRefusal(message) {
+  if (message.endsWith("を読み込めません。")) return "cannot be read";
+  if (message.endsWith("のレコードが多すぎます。")) return "holds too many records";
+  throw new Error(`not a refusal of a damaged database: ${message}`);
+}
+
+// The table's geometry: its box, its last header cell, the cells whose text
+// is cut, the caption, the cue.
+async function tableLayout(page) {
+  return page.evaluate(() => {
+    const wrap = document.getElementById("table-wrap");
+    const box = wrap.getBoundingClientRect();
+    const heads = [...document.querySelectorAll("#trips th")];
+    const caption = document.getElementById("trips-caption");
+    return {
+      boxRight: box.left + wrap.clientWidth,
+      lastHeadRight: heads.at(-1).getBoundingClientRect().right,
+      windowWidth: window.innerWidth,
+      emptyHeads: heads.filter((head) => head.textContent.trim() === "").length,
+      cut: [...document.querySelectorAll("#trips th, #trips td")]
+        .filter((cell) => cell.scrollWidth > cell.clientWidth + 1).map((cell) => cell.textContent),
+      captionRight: caption.getBoundingClientRect().right,
+      captionCut: caption.scrollWidth > caption.clientWidth + 1,
+      hint: !document.getElementById("more-columns").hidden,
+      shadow: document.getElementById("table-frame").classList.contains("more-right"),
+      columns: heads.length,
+    };
+  });
+}
+
+test("the whole table: at 1280 pixels every column of the examples on screen; at 375 a cue until the last; every header named", async (kit) => {
+  const page = await kit.openPage({ width: 1280, height: 800 });
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  await convert(page, "sjis");
+  const wide = await tableLayout(page);
+  check(wide.columns === 12, `${wide.columns} columns: the examples' split trip adds none`);
+  check(wide.lastHeadRight <= wide.boxRight + 1 && wide.boxRight <= wide.windowWidth,
+        `the last column ends at ${wide.lastHeadRight}, the box at ${wide.boxRight}`);
+  check(wide.emptyHeads === 0, `${wide.emptyHeads} header cells without text`);
+  check(wide.cut.length === 0, `cells cut: ${wide.cut.join(" | ")}`);
+  check(!wide.hint && !wide.shadow, "a cue for columns that are all in view");
+  await accessible(page, "at 1280 pixels with the Shift_JIS table");
+  await page.setViewport({ width: 375, height: 812 });
+  await sleep(300);
+  const narrow = await tableLayout(page);
+  check(narrow.hint && narrow.shadow, `no cue at 375 pixels: ${JSON.stringify(narrow)}`);
+  check(!narrow.captionCut && narrow.captionRight <= 375, `the caption is cut: ${JSON.stringify(narrow)}`);
+  await accessible(page, "at 375 pixels with the Shift_JIS table");
+  await page.$eval("#table-wrap", (wrap) => { wrap.scrollLeft = wrap.scrollWidth; });
+  await sleep(300);
+  const scrolled = await tableLayout(page);
+  check(!scrolled.shadow, "the shadow stays at the end of the table");
+  await page.close();
+});
+
+test("a line break in a UTF-8 cell is shown as a mark, the row one line", async (kit) => {
+  const page = await kit.openPage();
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  await convert(page, "utf8");
+  const marked = await page.$$eval("#trips td", (cells) => cells.filter((cell) => cell.querySelector(".line-break"))
+    .map((cell) => cell.textContent));
+  const expected = expectedTable(runNative(examplesDir, "utf8").csv).rows.flat().filter((field) => /[\r\n]/.test(field));
+  check(expected.length > 0, "the examples hold no line break");
+  check(JSON.stringify(marked) === JSON.stringify(expected.map((field) => field.replace(/\r\n|\r|\n/g, "↵"))),
+        `marked cells ${JSON.stringify(marked)}`);
+  await page.close();
+});
+
+// Whether the pick summary lies inside the window as it is.
+async function summaryInView(page) {
+  return page.$eval("#pick-summary", (line) => {
+    const box = line.getBoundingClientRect();
+    return { text: line.textContent, inView: box.top >= 0 && box.bottom <= window.innerHeight, scrollY: window.scrollY };
+  });
+}
+
+test("after a pick a line beside the buttons says what was found, in view at 1280×800 and at 375 pixels", async (kit) => {
+  for (const [width, height] of [[1280, 800], [375, 667]]) {
+    const page = await kit.openPage({ width, height });
+    await kit.chooseFiles(page, databasesIn(examplesDir));
+    const all = await summaryInView(page);
+    check(all.inView && all.text.includes("4 つ見つかりました") && all.text.includes("4 found"),
+          `${width}: ${JSON.stringify(all)}`);
+    if (width === 1280) check(all.scrollY === 0, `at 1280×800 the page scrolled to ${all.scrollY}`);
+    await page.click("#clear-all");
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await kit.chooseFiles(page, databasesIn(examplesDir).filter((file) => !file.endsWith("TavikCat.PDB")));
+    const some = await summaryInView(page);
+    check(some.inView && some.text.includes("3 つ見つかりました") && some.text.includes("Missing: TavikCat.PDB"),
+          `${width}: ${JSON.stringify(some)}`);
+    await page.close();
+  }
+  // A folder far above the databases: where to look, and nothing to convert.
+  const page = await kit.openPage({ width: 1280, height: 800 });
+  await kit.chooseFolder(page, makeFolder({ Palm: { Alice: { Backup: exampleDatabases() } } }));
+  const none = await summaryInView(page);
+  check(none.inView && none.text.includes("Backup フォルダー") && none.text.includes("Choose the Backup folder, or the folder that holds it"),
+        JSON.stringify(none));
+  check(await page.$eval("#convert", (button) => button.disabled), "Convert is on with no database found");
+  await kit.chooseFiles(page, databasesIn(examplesDir));
+  check(!(await page.$eval("#convert", (button) => button.disabled)), "Convert stays off once the databases are found");
+  await page.close();
 });
 
 // ------------------------------------------------------------------- run

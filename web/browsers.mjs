@@ -130,25 +130,13 @@ async function folderStandIn(page, folder, waitMs) {
                              { timeout: waitMs });
 }
 
-// A folder dropped in the page: the folder's files behind stand-ins for the
+// Folders dropped in the page: each folder's files behind stand-ins for the
 // directory entries that a drop gives (webkitGetAsEntry), handed to the
 // page's drop handler.
-async function dropStandIn(page, folder, waitMs) {
+async function dropStandIn(page, folders, waitMs) {
   await page.$eval("#databases", (list) => list.replaceChildren());
-  await page.evaluate((files) => {
+  await page.evaluate((trees) => {
     const directory = (name) => ({ name, isFile: false, isDirectory: true, children: new Map() });
-    const root = directory(files[0].path.split("/")[0]);
-    for (const { path, base64 } of files) {
-      const parts = path.split("/").slice(1);
-      let at = root;
-      for (const part of parts.slice(0, -1)) {
-        if (!at.children.has(part)) at.children.set(part, directory(part));
-        at = at.children.get(part);
-      }
-      const file = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], parts.at(-1));
-      at.children.set(file.name, { name: file.name, isFile: true, isDirectory: false,
-                                   file: (resolve) => resolve(file) });
-    }
     const withReaders = (entry) => {
       if (!entry.isDirectory) return entry;
       const children = [...entry.children.values()].map(withReaders);
@@ -162,18 +150,34 @@ async function dropStandIn(page, folder, waitMs) {
       };
       return entry;
     };
-    const item = { kind: "file", getAsFile: () => null, webkitGetAsEntry: () => withReaders(root) };
+    const items = trees.map(({ name, files }) => {
+      const root = directory(name);
+      for (const { path, base64 } of files) {
+        const parts = path.split("/").slice(1);
+        let at = root;
+        for (const part of parts.slice(0, -1)) {
+          if (!at.children.has(part)) at.children.set(part, directory(part));
+          at = at.children.get(part);
+        }
+        const file = new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], parts.at(-1));
+        at.children.set(file.name, { name: file.name, isFile: true, isDirectory: false,
+                                     file: (resolve) => resolve(file) });
+      }
+      const entry = withReaders(root);
+      return { kind: "file", getAsFile: () => null, webkitGetAsEntry: () => entry };
+    });
     const drop = new Event("drop", { cancelable: true });
-    Object.defineProperty(drop, "dataTransfer", { value: { items: [item] } });
+    Object.defineProperty(drop, "dataTransfer", { value: { items } });
     document.dispatchEvent(drop);
-  }, treeFiles(folder));
+  }, folders.map((folder) => ({ name: path.basename(folder), files: treeFiles(folder) })));
   await page.waitForFunction(
     () => document.querySelectorAll("#databases li").length === 4 ||
           !document.getElementById("drop-problem").hidden,
     { timeout: waitMs });
 }
 
-export async function launchChromium({ scratch, pageUrl, waitMs }) {
+// `args`: more of Chromium's command-line switches.
+export async function launchChromium({ scratch, pageUrl, waitMs, args = [] }) {
   const downloadDir = path.join(scratch, "downloads");
   fs.mkdirSync(downloadDir, { recursive: true });
   const runningAsRoot = typeof process.getuid === "function" && process.getuid() === 0;
@@ -184,7 +188,7 @@ export async function launchChromium({ scratch, pageUrl, waitMs }) {
     args: [
       ...(runningAsRoot ? ["--no-sandbox"] : []),
       "--headless", "--disable-gpu", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", "--no-first-run",
+      "--disable-component-update", "--disable-sync", "--no-first-run", ...args,
     ],
   });
 
@@ -243,12 +247,13 @@ export async function launchChromium({ scratch, pageUrl, waitMs }) {
                                { timeout: waitMs });
   };
 
-  // Drags `folder` from outside the browser onto the drop zone.
+  // Drags `folder` (or several folders, an array) from outside the
+  // browser onto the drop zone.
   kit.dropFolder = async (page, folder) => {
     await page.$eval("#databases", (list) => list.replaceChildren());
     const session = await page.createCDPSession();
     const box = await (await page.$("#drop-zone")).boundingBox();
-    const data = { items: [], files: [folder], dragOperationsMask: 1 };
+    const data = { items: [], files: [folder].flat(), dragOperationsMask: 1 };
     for (const type of ["dragEnter", "dragOver", "drop"]) {
       await session.send("Input.dispatchDragEvent",
                          { type, x: box.x + box.width / 2, y: box.y + box.height / 2, data });
@@ -294,7 +299,8 @@ function startFirefox(program, profile, waitMs) {
   });
 }
 
-export async function launchFirefox({ scratch, pageUrl, waitMs }) {
+// `prefs`: more preferences for the profile.
+export async function launchFirefox({ scratch, pageUrl, waitMs, prefs: morePrefs = {} }) {
   const downloadDir = path.join(scratch, "downloads");
   const profile = path.join(scratch, "profile");
   fs.mkdirSync(downloadDir, { recursive: true });
@@ -318,6 +324,7 @@ export async function launchFirefox({ scratch, pageUrl, waitMs }) {
     "network.connectivity-service.enabled": false,
     "extensions.update.enabled": false,
     "toolkit.telemetry.reportingpolicy.firstRun": false,
+    ...morePrefs,
   };
   fs.writeFileSync(path.join(profile, "user.js"),
                    Object.entries(prefs).map(([key, value]) => `user_pref(${JSON.stringify(key)}, ${JSON.stringify(value)});\n`).join(""));
@@ -354,6 +361,6 @@ export async function launchFirefox({ scratch, pageUrl, waitMs }) {
     return fs.readdirSync(downloadDir).length === 0;
   };
   kit.chooseFolder = (page, folder) => folderStandIn(page, folder, waitMs);
-  kit.dropFolder = (page, folder) => dropStandIn(page, folder, waitMs);
+  kit.dropFolder = (page, folder) => dropStandIn(page, [folder].flat(), waitMs);
   return kit;
 }
