@@ -1160,12 +1160,12 @@ test("after a pick a line beside the buttons says what was found, in view at 128
     const all = await summaryInView(page);
     check(all.inView && all.text.includes("4 つ見つかりました") && all.text.includes("4 found"),
           `${width}: ${JSON.stringify(all)}`);
-    if (width === 1280) check(all.scrollY === 0, `at 1280×800 the page scrolled to ${all.scrollY}`);
+    check(all.scrollY === 0, `at ${width}×${height} the page scrolled to ${all.scrollY}`);
     await page.click("#clear-all");
     await page.evaluate(() => window.scrollTo(0, 0));
     await kit.chooseFiles(page, databasesIn(examplesDir).filter((file) => !file.endsWith("TavikCat.PDB")));
     const some = await summaryInView(page);
-    check(some.inView && some.text.includes("3 つ見つかりました") && some.text.includes("Missing: TavikCat.PDB"),
+    check(some.inView && some.scrollY === 0 && some.text.includes("3 つ見つかりました") && some.text.includes("Missing: TavikCat.PDB"),
           `${width}: ${JSON.stringify(some)}`);
     await page.close();
   }
