@@ -7,14 +7,15 @@
 //   node web/browser_test.mjs PAGE NATIVE_TAVIK2CSV MAKE_EXAMPLES EXAMPLES_DIR
 //
 // TAVIK2CSV_BROWSERS chooses the browsers ("chromium,firefox", the default);
-// CHROMIUM and FIREFOX name their programs. Also writes screenshots of the
-// converted examples to doc/web-page.png (1280 pixels wide) and
-// doc/web-page-phone.png (375). Prints one line per check and exits with
-// status 1 when any fails.
+// CHROMIUM and FIREFOX name their programs. The tests run on node:test, one
+// suite per browser (web/run_browser_tests.sh gives the spec reporter); the
+// exit status is not 0 when any fails. The screenshots in doc/ are
+// web/screenshots.mjs's to make.
 
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import { after, before, describe, it } from "node:test";
 import { fileURLToPath, pathToFileURL } from "node:url";
 
 import { launchChromium, launchFirefox } from "./browsers.mjs";
@@ -25,8 +26,6 @@ const PAGE_SIZE_LIMIT = 500 * 1024;
 const WAIT_MS = 30000;
 const GIBIBYTE = 1024 * 1024 * 1024;
 const here = path.dirname(fileURLToPath(import.meta.url));
-const SCREENSHOTS = { desktop: path.join(here, "..", "doc", "web-page.png"),
-                      phone: path.join(here, "..", "doc", "web-page-phone.png") };
 const AXE_SOURCE = fs.readFileSync(path.join(here, "node_modules", "axe-core", "axe.min.js"), "utf8");
 
 const [pageArgument, nativeProgram, makeExamples, examplesArgument] = process.argv.slice(2);
@@ -398,11 +397,6 @@ test("the examples, picked as files, in both formats equal the native output", a
   const states = await databaseStates(page);
   check(DATABASE_NAMES.every((name) => states[name] === "found"), JSON.stringify(states));
   for (const format of FORMATS) await convertAndCompare(kit, page, examplesDir, format);
-  if (kit.name === "chromium") {
-    await convert(page, "sjis");
-    fs.mkdirSync(path.dirname(SCREENSHOTS.desktop), { recursive: true });
-    await page.screenshot({ path: SCREENSHOTS.desktop, fullPage: true });
-  }
   await page.close();
 });
 
@@ -829,11 +823,6 @@ test("the phone: at 375 pixels nothing runs off the page, cells do not wrap, a t
   check(layout.scrollsSideways, "the table does not scroll sideways");
   check(layout.narrowestCell >= 30, `a cell is ${layout.narrowestCell} pixels wide`);
   await accessible(page, "at 375 pixels");
-  if (kit.name === "chromium") {
-    // What the phone shows once the result has come into view.
-    await convert(page, "sjis");
-    await page.screenshot({ path: SCREENSHOTS.phone });
-  }
   await page.close();
 });
 
@@ -1183,44 +1172,30 @@ test("after a pick a line beside the buttons says what was found, in view at 128
 
 // ------------------------------------------------------------------- run
 
-const failures = [];
-let passed = 0;
-for (const name of browserNames) {
-  const launch = { chromium: launchChromium, firefox: launchFirefox }[name];
-  if (launch === undefined) throw new Error(`unknown browser ${name}`);
-  const kit = await launch({ scratch: path.join(scratch, name), pageUrl, waitMs: WAIT_MS }).catch((error) => {
-    console.log(`FAIL [${name}] cannot start: ${error.message}`);
-    failures.push(`${name} start`);
-    return null;
-  });
-  if (kit === null) continue;
-  console.log(`== ${kit.name} ${kit.version}`);
-  for (const { name: testName, body, only } of tests) {
-    if (only !== null && only !== kit.name) continue;
-    try {
-      await body(kit);
-      ++passed;
-      console.log(`ok   [${kit.name}] ${testName}`);
-    } catch (error) {
-      failures.push(`${kit.name}: ${testName}`);
-      console.log(`FAIL [${kit.name}] ${testName}: ${error.message}`);
+for (const browserName of browserNames) {
+  const launch = { chromium: launchChromium, firefox: launchFirefox }[browserName];
+  if (launch === undefined) throw new Error(`unknown browser ${browserName}`);
+  describe(browserName, () => {
+    let kit = null;
+    before(async () => {
+      kit = await launch({ scratch: path.join(scratch, browserName), pageUrl, waitMs: WAIT_MS });
+      console.log(`== ${kit.name} ${kit.version}`);
+    });
+    after(async () => {
+      if (kit !== null) await kit.close();
+    });
+    for (const { name, body, only } of tests) {
+      it(name, { skip: only !== null && only !== browserName }, () => body(kit));
     }
-  }
-  const trouble = kit.trouble();
-  if (trouble.requests.length > 0) {
-    failures.push(`${kit.name}: requests`);
-    console.log(`FAIL [${kit.name}] the page made requests besides itself and its data: URL: ${trouble.requests.join(", ")}`);
-  } else {
-    ++passed;
-    console.log(`ok   [${kit.name}] the page made no request besides itself and its data: URL`);
-  }
-  if (trouble.errors.length > 0) {
-    failures.push(`${kit.name}: page errors`);
-    console.log(`FAIL [${kit.name}] the page raised errors: ${trouble.errors.join("; ")}`);
-  }
-  await kit.close();
+    it("the page made no request besides itself and its data: URL", () => {
+      const { requests } = kit.trouble();
+      check(requests.length === 0, `requests: ${requests.join(", ")}`);
+    });
+    it("the page raised no error", () => {
+      const { errors } = kit.trouble();
+      check(errors.length === 0, `errors: ${errors.join("; ")}`);
+    });
+  });
 }
 
-fs.rmSync(scratch, { recursive: true, force: true });
-console.log(`${passed} passed, ${failures.length} failed`);
-process.exit(failures.length > 0 ? 1 : 0);
+after(() => fs.rmSync(scratch, { recursive: true, force: true }));

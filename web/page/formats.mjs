@@ -1,0 +1,8 @@
+// The formats the page offers (the radio buttons' values, as the program
+// takes them after -f:): the file Save delivers and how the result is shown.
+// "classic" splits the file as Excel does on a double-click; "standard"
+// reads it as a standard CSV file.
+export const FORMATS = new Map([
+  ["sjis", { fileName: "Tavik.csv", type: "text/csv", table: "classic" }],
+  ["utf8", { fileName: "Tavik.csv", type: "text/csv", table: "standard" }],
+]);
