@@ -1134,6 +1134,24 @@ test("a line break in a UTF-8 cell is shown as a mark, the row one line", async 
   await page.close();
 });
 
+test("a dropped folder of many other files is counted on screen while it is read, then summed up", async (kit) => {
+  const others = Object.fromEntries(Array.from({ length: 2000 }, (_, i) => [`memo${i}.txt`, Buffer.from("x")]));
+  const folder = makeFolder({ ...others, ...exampleDatabases() });
+  const page = await kit.openPage();
+  await page.evaluate(() => {
+    window.summaries = [];
+    const summary = document.getElementById("pick-summary");
+    new MutationObserver(() => window.summaries.push(summary.textContent))
+      .observe(summary, { childList: true, subtree: true, characterData: true });
+  });
+  await kit.dropFolder(page, folder);
+  const summaries = await page.evaluate(() => window.summaries);
+  check(summaries.some((text) => /フォルダーを読んでいます… [\d,]+ 個/.test(text) && /Reading the folder… [\d,]+ entries/.test(text)),
+        `no count while reading: ${JSON.stringify(summaries.slice(0, 3))}`);
+  check(summaries.at(-1).includes("4 found"), `the line ends as ${summaries.at(-1)}`);
+  await page.close();
+});
+
 // Whether the pick summary lies inside the window as it is.
 async function summaryInView(page) {
   return page.$eval("#pick-summary", (line) => {
