@@ -23,8 +23,8 @@
 # files in a fixed order with owner and group 0, gzip stores no name or
 # time, the programs are stripped and the .exe carries no link time.
 #
-# Needs cmake, g++, g++-mingw-w64-x86-64, emscripten and node-acorn, zip and
-# dpkg-deb (dpkg).
+# Needs cmake, g++, g++-mingw-w64-x86-64, emscripten, node-acorn and esbuild,
+# zip and dpkg-deb (dpkg).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p "${1:-dist}" "${2:-build-release}"
