@@ -6,6 +6,7 @@
 // them), the output is the whole file or the earlier output, and no
 // temporary file is left.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -315,6 +316,61 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
   EXPECT_NE(later, whole_);
   databases_.files[kTrip] = laterTrips;
   expectIntact();
+}
+
+TEST_F(AtomicOutputTest, ASetReplacedFileByFileIsRefused) {
+  // A sync that replaces the databases one by one, by rename, while the
+  // run reads: after the trips' last read one path leads to a new file.
+  // The first database whose path changed is named; a file put back
+  // unchanged in content is still another file.
+  for (const int replaced : {kMeans, kCategory, kTrip}) {
+    const std::string path = folder_.file(kDatabaseFiles[replaced]);
+    const TestSeamHook replace = atPoint(
+        TestSeam::databaseRead, 1,
+        [&] {
+          ASSERT_TRUE(writeFileBytes(path + ".new", *databases_.files[replaced]));
+          std::filesystem::rename(path + ".new", path);
+        },
+        kTrip);
+    write("out.csv", kEarlier);
+    EXPECT_EQ(run({}, replace).console, unreadable(kDatabaseFiles[replaced]));
+    EXPECT_EQ(csv(), kEarlier);
+    expectIntact();
+  }
+  // Replaced before the run opens it, a database is read as it is then.
+  const std::string path = folder_.file("TavikWay.PDB");
+  const TestSeamHook early = atPoint(TestSeam::outputOpened, 1, [&] {
+    ASSERT_TRUE(writeFileBytes(path + ".new", *databases_.files[kMeans]));
+    std::filesystem::rename(path + ".new", path);
+  });
+  EXPECT_EQ(run({}, early).console, kSuccess);
+  EXPECT_TRUE(csv() == whole_);
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, ADatabaseAnotherProgramIsWritingIsRefused) {
+  // Held open for writing through the whole run, as a sync tool still
+  // copying it: the run waits a little, then refuses it, where the system
+  // tells a writer (a read lease, which the file's owner can take).
+  for (const int held : {kPayment, kTrip}) {
+    const std::string path = folder_.file(kDatabaseFiles[held]);
+    const int reader = open(path.c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    const bool leases = fcntl(reader, F_SETLEASE, F_RDLCK) == 0;
+    if (leases) fcntl(reader, F_SETLEASE, F_UNLCK);
+    close(reader);
+    if (!leases) GTEST_SKIP() << "this file system gives no leases";
+    const int writer = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    write("out.csv", kEarlier);
+    EXPECT_EQ(run().console, unreadable(kDatabaseFiles[held]));
+    EXPECT_EQ(csv(), kEarlier);
+    close(writer);
+    expectIntact();
+  }
+  // Closed before the run: converted.
+  EXPECT_EQ(run().console, kSuccess);
+  EXPECT_TRUE(csv() == whole_);
 }
 
 // Runs the conversion in a child process whose run is ended by `signal`

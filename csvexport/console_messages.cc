@@ -31,6 +31,9 @@ constexpr std::size_t kLongestConsoleLines =
 // Every message is shown whole as text: checked here, when compiled.
 static_assert(longestDatabaseName() + kLongestSuffix + kLongestConsoleLines <=
               kConsoleMessageCapacity);
+static_assert(longestDatabaseName() + sizeof kUnreadableSuffix + sizeof kConsoleSubfolderUsed +
+                  sizeof kConsoleBeingWritten <=
+              kConsoleMessageCapacity);
 static_assert(sizeof kCannotCreate + kLongestConsoleLines <= kConsoleMessageCapacity);
 static_assert(sizeof kSuccess + kLongestConsoleLines <= kConsoleMessageCapacity);
 
@@ -158,14 +161,14 @@ void printSuccess(std::FILE* console, const RunPlaces& places) {
 }
 
 void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus status,
-                          const RunPlaces& places, bool notFound) {
+                          const RunPlaces& places, DatabaseHint hint) {
   const char* const name = kDatabaseFiles[database];
   const char* const suffix = databaseFailureSuffix(status);
   Message message;
   message.add(name, std::strlen(name));
   message.add(suffix, std::strlen(suffix));
   if (showsText(console)) {
-    if (notFound) {
+    if (hint == DatabaseHint::notFound) {
       message.add(kConsoleFolderSearched);
       message.addNative(
           fullPath(places.subfolder != nullptr ? places.subfolder : places.inputFolder, 0));
@@ -173,6 +176,7 @@ void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus statu
     } else {
       addSubfolder(&message, places);
     }
+    if (hint == DatabaseHint::beingWritten) message.add(kConsoleBeingWritten);
   }
   message.write(console);
 }

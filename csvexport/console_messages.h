@@ -40,18 +40,26 @@ void printCannotWrite(std::FILE* console, const RunPlaces& places);
 // "成功しました。" and CR LF; a console also gets the full path written.
 void printSuccess(std::FILE* console, const RunPlaces& places);
 
+// What a console is told after a database's message.
+enum class DatabaseHint {
+  none,
+  notFound,      // the database is not there
+  beingWritten,  // another program still held it open for writing
+};
+
 // The message for `database` (a DatabaseIndex), which failed with `status`
 // (not ok), naming it by its bare file name:
 //   cannotOpen      "<file> を開けません。"
 //   unreadable      "<file> を読み込めません。"
 //   tooManyRecords  "<file> のレコードが多すぎます。"
 //   textTooLong     "<file> に長すぎる文字列があります。"
-// For a database that is not there (`notFound`) a console also gets the
-// full path of the folder searched, that the backup folder or the Palm
+// For a database that is not there (`hint` notFound) a console also gets
+// the full path of the folder searched, that the backup folder or the Palm
 // user folder can be dropped on the program or given with -i:, and where
-// Palm Desktop keeps the backups.
+// Palm Desktop keeps the backups; for one being written, that another
+// program is writing it and to run again when it is done.
 void printDatabaseFailure(std::FILE* console, int database, DatabaseStatus status,
-                          const RunPlaces& places, bool notFound);
+                          const RunPlaces& places, DatabaseHint hint);
 
 // The refusal of an input folder with databases in `count` (two or more)
 // of its subfolders: the first two named, in double quotes, then what to

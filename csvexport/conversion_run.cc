@@ -33,8 +33,10 @@ struct Conversion {
   CommandLine commandLine;
   DatabasePaths databases;
   ReferenceLists lists;
-  // Each database in turn, the lists first and then the trips.
+  // Each database in turn, the lists first and then the trips, and what
+  // each one's opening saw, for the check of the whole set.
   DatabaseFile database;
+  DatabaseSeen seen[kDatabaseCount];
   RecordOffsetList tripOffsets;
   TripLayout tripLayouts[kTripRecordCapacity];
   OutputPlace place;
@@ -96,6 +98,13 @@ bool notFound(const DatabasePaths& databases, int index, DatabaseStatus status) 
          pathKind(databases.paths[index]) == PathKind::missing;
 }
 
+// What a console is told beside a database's failure: that another
+// program was still writing it, when it was refused for that.
+DatabaseHint hintOf(const DatabaseFile& database, DatabaseStatus status) {
+  return status == DatabaseStatus::unreadable && database.writerHolds ? DatabaseHint::beingWritten
+                                                                      : DatabaseHint::none;
+}
+
 DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
   NameColumn* const columns[] = {&run->lists.means, &run->lists.payments, &run->lists.categories};
   for (int i = kMeans; i <= kCategory; ++i) {
@@ -105,6 +114,7 @@ DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
       *failedDatabase = i;
       return status;
     }
+    run->seen[i] = run->database.seen;
     prepareNames(columns[i], run->commandLine.format);
   }
   return DatabaseStatus::ok;
@@ -117,6 +127,7 @@ DatabaseStatus checkTrips(Conversion* run) {
   if (!access.open(access.context, run->databases.paths[kTrip], &run->database)) {
     return DatabaseStatus::cannotOpen;
   }
+  run->seen[kTrip] = run->database.seen;
   DatabaseStatus status = readRecordOffsets(&run->database, kTripRecordCapacity, &run->tripOffsets);
   for (int i = 0; status == DatabaseStatus::ok && i < run->tripOffsets.count; ++i) {
     status = checkTripRecord(&run->database, run->tripOffsets.offsets[i], &run->tripLayouts[i]);
@@ -137,6 +148,17 @@ DatabaseStatus writeTrips(Conversion* run) {
     if (!appendTripRow(&run->output, trip, run->lists)) return DatabaseStatus::textTooLong;
   }
   return DatabaseStatus::ok;
+}
+
+// After the last read: the first database whose path no longer leads to
+// the very file, in the very version, that its opening saw, or -1. A set
+// that a sync replaces file by file is so never read half old, half new.
+int firstChangedDatabase(const Conversion& run) {
+  const DatabaseAccess& access = run.system->databases;
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    if (!access.stillAt(access.context, run.databases.paths[i], run.seen[i])) return i;
+  }
+  return -1;
 }
 
 // Whether `path` names the file open as `stream`.
@@ -199,7 +221,8 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   if (!findInput(run, console)) return -1;
   const int unseen = firstUnseenDatabase(run->databases);
   if (unseen >= 0) {
-    printDatabaseFailure(console, unseen, DatabaseStatus::cannotOpen, run->places, false);
+    printDatabaseFailure(console, unseen, DatabaseStatus::cannotOpen, run->places,
+                         DatabaseHint::none);
     return -1;
   }
   if (!openCsvFile(run, standardOutput, console)) return -1;
@@ -213,24 +236,32 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
     closeDatabaseFile(&run->database);
     abandonOutputFile(&run->place, &run->file);
     releaseOutputPlace(&run->place);
-    printDatabaseFailure(console, failedDatabase, status, run->places,
-                         notFound(run->databases, failedDatabase, status));
+    const DatabaseHint hint = notFound(run->databases, failedDatabase, status)
+                                  ? DatabaseHint::notFound
+                                  : hintOf(run->database, status);
+    printDatabaseFailure(console, failedDatabase, status, run->places, hint);
     return -1;
   }
 
-  // The trips are refused if they changed while they were read.
+  // The trips are refused if they changed while they were read, and the
+  // set if any of its paths leads elsewhere by now.
   status = writeTrips(run);
   const DatabaseAccess& access = run->system->databases;
   if (status == DatabaseStatus::ok && !access.unchanged(access.context, &run->database)) {
     status = DatabaseStatus::unreadable;
   }
   closeDatabaseFile(&run->database);
+  DatabaseHint hint = hintOf(run->database, status);
+  if (status == DatabaseStatus::ok) {
+    failedDatabase = firstChangedDatabase(*run);
+    if (failedDatabase >= 0) status = DatabaseStatus::unreadable;
+  }
   const bool written = flushCsvOutput(&run->output);
   if (status != DatabaseStatus::ok || !written) {
     abandonOutputFile(&run->place, &run->file);
     releaseOutputPlace(&run->place);
     if (status != DatabaseStatus::ok) {
-      printDatabaseFailure(console, kTrip, status, run->places, false);
+      printDatabaseFailure(console, failedDatabase, status, run->places, hint);
     } else {
       printCannotWrite(console, run->places);
     }

@@ -42,7 +42,7 @@ SeamedSystem::SeamedSystem(TestSeamHook hook) : hook_(std::move(hook)), calls_(s
   calls_.openOutput = openOutput;
   calls_.writeOutput = writeOutput;
   calls_.finishOutput = finishOutput;
-  calls_.databases = {this, openDatabase, databaseUnchanged};
+  calls_.databases = {this, openDatabase, databaseUnchanged, kSystemDatabaseAccess.stillAt};
 }
 
 bool SeamedSystem::reach(TestSeam point, int detail) const {

@@ -45,9 +45,14 @@ bool unchangedThroughSystem(void*, const DatabaseFile* database) {
   return databaseFileUnchanged(database);
 }
 
+bool stillAtThroughSystem(void*, const NativeChar* path, const DatabaseSeen& seen) {
+  return databaseStillAt(path, seen);
+}
+
 }  // namespace
 
-const DatabaseAccess kSystemDatabaseAccess = {nullptr, openThroughSystem, unchangedThroughSystem};
+const DatabaseAccess kSystemDatabaseAccess = {nullptr, openThroughSystem, unchangedThroughSystem,
+                                              stillAtThroughSystem};
 
 bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   database->file = nullptr;
@@ -55,6 +60,8 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   database->windowStart = 0;
   database->windowLength = 0;
   database->filePosition = 0;
+  database->seen = {};
+  database->writerHolds = false;
   // Looked at before opening too, since opening a named pipe would wait
   // for a writer that may never come.
   if (path == nullptr || pathKind(path) != PathKind::regularFile) return false;
@@ -65,12 +72,14 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   // still writing it is waited for, a little.
   constexpr int kWriterWaits = 50;
   FileVersion version;
+  bool writerHolds = false;
   for (int wait = 0;; ++wait) {
-    if (!regularFileVersion(file, &version)) {
+    if (!regularFileVersion(file, &version) || !identifyStream(file, &database->seen.identity)) {
       std::fclose(file);
       return false;
     }
-    if (noWriterHoldsFile(file) || wait == kWriterWaits) break;
+    writerHolds = !noWriterHoldsFile(file);
+    if (!writerHolds || wait == kWriterWaits) break;
     pauseBriefly();
   }
   // The window is the buffer; a second one inside the stream would only
@@ -78,14 +87,23 @@ bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   std::setvbuf(file, nullptr, _IONBF, 0);
   database->file = file;
   database->size = version.size;
-  database->version = version;
+  database->seen.version = version;
+  database->writerHolds = writerHolds;
   return true;
 }
 
 bool databaseFileUnchanged(const DatabaseFile* database) {
   FileVersion now;
-  return database->file != nullptr && regularFileVersion(database->file, &now) &&
-         sameFileVersion(now, database->version);
+  return database->file != nullptr && !database->writerHolds &&
+         regularFileVersion(database->file, &now) && sameFileVersion(now, database->seen.version);
+}
+
+bool databaseStillAt(const NativeChar* path, const DatabaseSeen& seen) {
+  FileIdentity identity;
+  FileVersion version;
+  return path != nullptr && regularFileAt(path, &identity, &version) &&
+         identity.volume == seen.identity.volume && identity.index == seen.identity.index &&
+         sameFileVersion(version, seen.version);
 }
 
 void closeDatabaseFile(DatabaseFile* database) {

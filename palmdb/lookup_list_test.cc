@@ -194,7 +194,8 @@ TEST_F(LookupListTest, AListRewrittenWhileItIsReadIsRefusedAndLeftEmpty) {
   const std::string bytes = buildPalmDatabase("TavikWay", {referenceRecord(1, "train")});
   RewriteBeforeCheck rewrite = {folder_.file("TavikWay.PDB"), bytes};
   ASSERT_TRUE(writeFileBytes(rewrite.path, bytes));
-  const DatabaseAccess access = {&rewrite, kSystemDatabaseAccess.open, rewriteThenCheck};
+  const DatabaseAccess access = {&rewrite, kSystemDatabaseAccess.open, rewriteThenCheck,
+                                 kSystemDatabaseAccess.stillAt};
   EXPECT_EQ(loadLookupList(access, rewrite.path.c_str(), &database_, &list_),
             DatabaseStatus::unreadable);
   EXPECT_EQ(nameOf(1), "<none>");

@@ -25,8 +25,10 @@ constexpr std::size_t kPathCapacity = PATH_MAX;
 constexpr PathSyntax kNativePaths = PathSyntax::posix;
 #endif
 
-// fopen(path, "rb"): for reading, without translation. The CSV file is
-// written through output_file.h.
+// fopen(path, "rb"): for reading, without translation. On Windows the
+// file is shared for reading alone: a file another program holds open for
+// writing does not open, and no program can open it for writing while it
+// is open. The CSV file is written through output_file.h.
 std::FILE* openNativeFile(const NativeChar* path);
 
 // What changes whenever a file's bytes do: its size, the time of its last
@@ -96,6 +98,11 @@ FileLookup identifyFile(const NativeChar* path, FileIdentity* identity);
 // The identity of the file open as `stream`. Returns false when it has none
 // that the system tells.
 bool identifyStream(std::FILE* stream, FileIdentity* identity);
+
+// The regular file now at `path`, following links: its identity and its
+// version (as regularFileVersion takes it from an open file). Returns
+// false when there is none, or the system cannot say.
+bool regularFileAt(const NativeChar* path, FileIdentity* identity, FileVersion* version);
 
 #ifdef _WIN32
 // The last part of the path of the file that writing to `path` creates or

@@ -23,6 +23,21 @@ bool copyText(const char* text, std::size_t length, char* destination, std::size
   return true;
 }
 
+void fillVersion(const struct stat& status, FileVersion* version) {
+  version->size = static_cast<std::uint64_t>(status.st_size);
+#ifdef __APPLE__
+  const struct timespec& modified = status.st_mtimespec;
+  const struct timespec& changed = status.st_ctimespec;
+#else
+  const struct timespec& modified = status.st_mtim;
+  const struct timespec& changed = status.st_ctim;
+#endif
+  version->modifiedSeconds = static_cast<std::int64_t>(modified.tv_sec);
+  version->modifiedFraction = static_cast<std::int64_t>(modified.tv_nsec);
+  version->changedSeconds = static_cast<std::int64_t>(changed.tv_sec);
+  version->changedFraction = static_cast<std::int64_t>(changed.tv_nsec);
+}
+
 }  // namespace
 
 std::FILE* openNativeFile(const char* path) { return std::fopen(path, "rb"); }
@@ -73,18 +88,16 @@ bool regularFileVersion(std::FILE* file, FileVersion* version) {
   if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) {
     return false;
   }
-  version->size = static_cast<std::uint64_t>(status.st_size);
-#ifdef __APPLE__
-  const struct timespec& modified = status.st_mtimespec;
-  const struct timespec& changed = status.st_ctimespec;
-#else
-  const struct timespec& modified = status.st_mtim;
-  const struct timespec& changed = status.st_ctim;
-#endif
-  version->modifiedSeconds = static_cast<std::int64_t>(modified.tv_sec);
-  version->modifiedFraction = static_cast<std::int64_t>(modified.tv_nsec);
-  version->changedSeconds = static_cast<std::int64_t>(changed.tv_sec);
-  version->changedFraction = static_cast<std::int64_t>(changed.tv_nsec);
+  fillVersion(status, version);
+  return true;
+}
+
+bool regularFileAt(const char* path, FileIdentity* identity, FileVersion* version) {
+  struct stat status;
+  if (stat(path, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size < 0) return false;
+  identity->volume = static_cast<std::uint64_t>(status.st_dev);
+  identity->index = static_cast<std::uint64_t>(status.st_ino);
+  fillVersion(status, version);
   return true;
 }
 

@@ -1,6 +1,7 @@
 // Files on Windows: a path is UTF-16 and every call is the wide one.
 
 #include <io.h>
+#include <share.h>
 #include <windows.h>
 
 #include <cwchar>
@@ -39,23 +40,18 @@ bool isAccessOnlyDevice(const wchar_t* path) {
   return isDevice;
 }
 
-}  // namespace
-
-std::FILE* openNativeFile(const wchar_t* path) { return _wfopen(path, L"rb"); }
-
-bool regularFileVersion(std::FILE* file, FileVersion* version) {
-  // The C runtime hands out a stream's handle as an integer.
-  const HANDLE handle = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
-      _get_osfhandle(_fileno(file)));
-  BY_HANDLE_FILE_INFORMATION information;
-  if (handle == INVALID_HANDLE_VALUE || GetFileType(handle) != FILE_TYPE_DISK ||
-      GetFileInformationByHandle(handle, &information) == 0 ||
-      (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+// Whether `handle` is a regular file on a disk, and then its information
+// and version.
+bool describeRegularFile(HANDLE handle, BY_HANDLE_FILE_INFORMATION* information,
+                         FileVersion* version) {
+  if (GetFileType(handle) != FILE_TYPE_DISK ||
+      GetFileInformationByHandle(handle, information) == 0 ||
+      (information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     return false;
   }
-  version->size = (std::uint64_t{information.nFileSizeHigh} << 32) | information.nFileSizeLow;
-  version->modifiedSeconds = information.ftLastWriteTime.dwHighDateTime;
-  version->modifiedFraction = information.ftLastWriteTime.dwLowDateTime;
+  version->size = (std::uint64_t{information->nFileSizeHigh} << 32) | information->nFileSizeLow;
+  version->modifiedSeconds = information->ftLastWriteTime.dwHighDateTime;
+  version->modifiedFraction = information->ftLastWriteTime.dwLowDateTime;
   // The change time, which a program cannot set back as it can the last
   // write time, where the file system keeps one.
   FILE_BASIC_INFO basic;
@@ -66,6 +62,34 @@ bool regularFileVersion(std::FILE* file, FileVersion* version) {
     version->changedSeconds = 0;
     version->changedFraction = 0;
   }
+  return true;
+}
+
+}  // namespace
+
+// Shared for reading alone: a writer's open handle refuses the open, and
+// no one can start writing while the run reads. The sharing is asked of
+// the system itself, so a program that shares writing (a sync tool still
+// copying) is refused too.
+std::FILE* openNativeFile(const wchar_t* path) { return _wfsopen(path, L"rb", _SH_DENYWR); }
+
+bool regularFileVersion(std::FILE* file, FileVersion* version) {
+  // The C runtime hands out a stream's handle as an integer.
+  const HANDLE handle = reinterpret_cast<HANDLE>(  // NOLINT(performance-no-int-to-ptr)
+      _get_osfhandle(_fileno(file)));
+  BY_HANDLE_FILE_INFORMATION information;
+  return handle != INVALID_HANDLE_VALUE && describeRegularFile(handle, &information, version);
+}
+
+bool regularFileAt(const wchar_t* path, FileIdentity* identity, FileVersion* version) {
+  const HANDLE file = openForInformation(path);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool regular = describeRegularFile(file, &information, version);
+  CloseHandle(file);
+  if (!regular) return false;
+  identity->volume = information.dwVolumeSerialNumber;
+  identity->index = (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
   return true;
 }
 
