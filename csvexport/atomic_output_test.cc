@@ -8,7 +8,10 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -373,19 +376,27 @@ TEST_F(AtomicOutputTest, ADatabaseAnotherProgramIsWritingIsRefused) {
   EXPECT_TRUE(csv() == whole_);
 }
 
-// Runs the conversion in a child process whose run is ended by `signal`
-// at its second write; returns how the child ended. A run that ends of
-// itself leaves its status in `statusFile`: a memory checker may end the
-// child with a status of its own.
+// Runs the conversion in this process, ended by `signal` at its second
+// write. A run that ends of itself leaves its status in `statusFile`: a
+// memory checker may end the process with a status of its own.
+void runUntilSignal(const std::vector<std::string>& arguments, int signal,
+                    const std::string& statusFile) {
+  const SeamedSystem seams(atPoint(TestSeam::write, 2, [signal] { kill(getpid(), signal); }));
+  const int status = runInProcess(arguments, seams.calls()).status;
+  writeFileBytes(statusFile, std::to_string(status));
+}
+
+// Runs runUntilSignal in a child process; returns how the child ended.
 int interruptedRun(const std::vector<std::string>& arguments, int signal, bool ignored,
                    const std::string& statusFile) {
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    // SIGQUIT and SIGXCPU would write a core file.
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (ignored) ::signal(signal, SIG_IGN);
-    const SeamedSystem seams(atPoint(TestSeam::write, 2, [signal] { kill(getpid(), signal); }));
-    const int status = runInProcess(arguments, seams.calls()).status;
-    writeFileBytes(statusFile, std::to_string(status));
+    runUntilSignal(arguments, signal, statusFile);
     _exit(0);
   }
   int status = 0;
@@ -393,10 +404,24 @@ int interruptedRun(const std::vector<std::string>& arguments, int signal, bool i
   return status;
 }
 
+// Whether the system makes files of no name in `folder` (O_TMPFILE).
+bool makesUnnamedFiles(const std::string& folder) {
+#ifdef O_TMPFILE
+  const int file = open(folder.c_str(), O_TMPFILE | O_WRONLY, 0600);
+  if (file < 0) return false;
+  close(file);
+  return access("/proc/self/fd", X_OK) == 0;
+#else
+  return false;
+#endif
+}
+
 TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
   const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
   const std::string statusFile = folder_.file("status");
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  // Every signal another program may send that ends a process by default.
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
+                           SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
     write("out.csv", kEarlier);
     const int status = interruptedRun(arguments, signal, false, statusFile);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
@@ -417,23 +442,157 @@ TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
   EXPECT_TRUE(csv() == whole_);
   expectIntact();
 
-  // SIGKILL cannot be caught: the temporary file stays, beside the
-  // earlier output, named so that it says what it is.
+  // SIGKILL cannot be caught. Killed while it writes, a run whose file has
+  // no name yet leaves nothing; a file with its name (elsewhere, or at the
+  // end) stays beside the earlier output, named so that it says what it
+  // is, and the next run on that output removes it.
+  const bool unnamed = makesUnnamedFiles(folder_.path());
+  const struct {
+    TestSeam point;
+    int count;
+    std::string written;
+  } kills[] = {{TestSeam::write, 2, whole_.substr(0, 65536)}, {TestSeam::beforeRename, 1, whole_}};
+  for (const auto& k : kills) {
+    write("out.csv", kEarlier);
+    const pid_t child = fork();
+    if (child == 0) {
+      const SeamedSystem seams(atPoint(k.point, k.count, [] { kill(getpid(), SIGKILL); }));
+      _exit(runInProcess(arguments, seams.calls()).status);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(csv(), kEarlier);
+    const std::vector<std::string> left = temporaryOutputFiles(folder_.path());
+    if (unnamed && k.point == TestSeam::write) {
+      EXPECT_EQ(left, std::vector<std::string>{});
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u) << testSeamName(k.point);
+    const std::string named = folder_.file(".out.csv.tavik2csv-" + std::to_string(child) + "-");
+    EXPECT_EQ(left[0].compare(0, named.size(), named), 0) << left[0];
+    EXPECT_TRUE(readFileBytes(left[0]) == k.written) << testSeamName(k.point);
+    EXPECT_EQ(run().console, kSuccess);
+    EXPECT_TRUE(csv() == whole_);
+    expectIntact();
+  }
+}
+
+TEST_F(AtomicOutputTest, OnlyProvablyStaleLeftoversAreRemoved) {
+  // Files named as a run names its temporary file for this output. A run
+  // under way holds a lock on its own; one it has just created is empty.
+  const std::string prefix = folder_.file(".out.csv.tavik2csv-");
+  struct Case {
+    std::string name;
+    std::string bytes;
+    bool locked;
+    bool removed;
+  };
+  const Case cases[] = {
+      {prefix + "77-0123456789ab.tmp", kEarlier, false, true},
+      {folder_.file(".tavik2csv-78-00000000beef.tmp"), kEarlier, false, true},
+      {prefix + "79-0123456789ac.tmp", kEarlier, true, false},
+      {prefix + "80-0123456789ad.tmp", "", false, false},
+      // Not of this output, or not of this naming.
+      {folder_.file(".other.csv.tavik2csv-81-0123456789ae.tmp"), kEarlier, false, false},
+      {prefix + "82.tmp", kEarlier, false, false},
+      {prefix + "83-0123456789AF.tmp", kEarlier, false, false},
+  };
+  std::vector<int> locks;
+  for (const Case& c : cases) {
+    ASSERT_TRUE(writeFileBytes(c.name, c.bytes));
+    if (!c.locked) continue;
+    const int held = open(c.name.c_str(), O_RDWR);
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    locks.push_back(held);
+  }
+  EXPECT_EQ(run().console, kSuccess);
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::filesystem::exists(c.name), !c.removed) << c.name;
+    if (!c.removed) {
+      EXPECT_EQ(readFileBytes(c.name), c.bytes) << c.name;
+    }
+    std::filesystem::remove(c.name);
+  }
+  for (const int held : locks) close(held);
+  EXPECT_TRUE(csv() == whole_);
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, AsTheFirstProcessOfAPidNamespaceAnInterruptionStillEndsTheRun) {
+  // As PID 1 (a container's program, `docker stop`), a signal left to its
+  // default action is dropped by the system: the run ends all the same,
+  // after removing its file, with the status a shell gives that signal.
+  const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+  const std::string statusFile = folder_.file("status");
   write("out.csv", kEarlier);
+  std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
-    const SeamedSystem seams(atPoint(TestSeam::write, 2, [] { kill(getpid(), SIGKILL); }));
-    _exit(runInProcess(arguments, seams.calls()).status);
+    if (unshare(CLONE_NEWPID) != 0) _exit(100);
+    const pid_t first = fork();
+    if (first == 0) {
+      runUntilSignal(arguments, SIGTERM, statusFile);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(first, &status, 0);
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 101);
   }
   int status = 0;
   waitpid(child, &status, 0);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "no new PID namespace for this user";
+  EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+  EXPECT_FALSE(std::filesystem::exists(statusFile));
   EXPECT_EQ(csv(), kEarlier);
-  const std::string left = folder_.file(".out.csv.tavik2csv-" + std::to_string(child) + ".tmp");
-  EXPECT_EQ(temporaryOutputFiles(folder_.path()), std::vector<std::string>{left});
-  EXPECT_EQ(readFileBytes(left), whole_.substr(0, 65536));
-  std::filesystem::remove(left);
   expectIntact();
+}
+
+TEST_F(AtomicOutputTest, TheTemporaryFileSwappedBeforeTheRenameIsNeverPutInPlace) {
+  // The finished file's name taken over, just before the rename, by a link
+  // to the trips or another name of them: what would come into the
+  // output's place is not the run's file, so the earlier file goes back
+  // (or the place stays empty) and the run says it could not write.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> put;
+  };
+  const Case cases[] = {
+      {"a symbolic link",
+       [](const std::string& at) { std::filesystem::create_symlink("TavikDB.PDB", at); }},
+      {"a hard link",
+       [&](const std::string& at) {
+         std::filesystem::create_hard_link(folder_.file("TavikDB.PDB"), at);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool earlier : {true, false}) {
+      if (earlier) {
+        write("out.csv", kEarlier);
+      } else {
+        std::filesystem::remove(csvPath());
+      }
+      const TestSeamHook swap = atPoint(TestSeam::beforeRename, 1, [&] {
+        const std::vector<std::string> named = temporaryOutputFiles(folder_.path());
+        ASSERT_EQ(named.size(), 1u);
+        std::filesystem::remove(named[0]);
+        c.put(named[0]);
+      });
+      EXPECT_EQ(run({}, swap).console, kCannotWrite) << c.what;
+      EXPECT_FALSE(std::filesystem::is_symlink(csvPath())) << c.what;
+      if (earlier) {
+        EXPECT_EQ(csv(), kEarlier) << c.what;
+      } else {
+        EXPECT_FALSE(std::filesystem::exists(csvPath())) << c.what;
+      }
+      expectIntact();
+      EXPECT_EQ(std::filesystem::hard_link_count(folder_.file("TavikDB.PDB")), 1u) << c.what;
+    }
+  }
 }
 
 TEST_F(AtomicOutputTest, AWriteThatFailsLeavesTheEarlierOutput) {
@@ -490,6 +649,36 @@ TEST_F(AtomicOutputTest, ANamedPipeIsWrittenStraightAndNeverReopened) {
   for (const auto& entry : std::filesystem::directory_iterator("/dev")) {
     EXPECT_FALSE(isTemporaryOutputName(entry.path().filename().string())) << entry.path();
   }
+}
+
+TEST_F(AtomicOutputTest, ANamedPipeSwappedForALinkIsNeverOpenedThroughIt) {
+  // Found a pipe, then made a link to the trips before the run opens it:
+  // the run opens the pipe it found or nothing, never the trips, not even
+  // for a moment (a program that opens a file for writing and closes it
+  // tells whoever watches it that it was written).
+  const std::string pipe = folder_.file("pipe");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const int watch = inotify_init1(IN_NONBLOCK);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, folder_.file("TavikDB.PDB").c_str(), IN_OPEN | IN_CLOSE_WRITE),
+            0);
+  const TestSeamHook swap = atPoint(TestSeam::outputFound, 1, [&] {
+    std::filesystem::remove(pipe);
+    std::filesystem::create_symlink("TavikDB.PDB", pipe);
+  });
+  EXPECT_EQ(run({"-o:" + pipe}, swap).console, kCannotCreate);
+  // The guard and the run read the trips, and open them for reading only.
+  alignas(inotify_event) char events[4096];
+  const ssize_t length = read(watch, events, sizeof events);
+  for (ssize_t at = 0; at < length;) {
+    const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+    EXPECT_EQ(event->mask & IN_CLOSE_WRITE, 0u);
+    at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+  }
+  close(watch);
+  EXPECT_TRUE(std::filesystem::is_symlink(pipe));
+  std::filesystem::remove(pipe);
+  expectIntact();
 }
 
 TEST_F(AtomicOutputTest, AReplacedOutputKeepsItsPermissionBits) {

@@ -297,6 +297,10 @@ int runConversion(int argumentCount, const NativeChar* const* arguments, std::FI
     case CommandAction::convert:
       break;
   }
+  // Standard output named by a path is standard output itself, whatever is
+  // behind it (a pipe, a deleted file, one opened for appending).
+  if (meansStandardOutput(run.commandLine.outputPath))
+    run.commandLine.outputIsStandardOutput = true;
   // With the CSV file on standard output, by "-o:-" or a path such as
   // /dev/stdout, the message goes beside it, never into the data.
   const bool outputIsConsole =

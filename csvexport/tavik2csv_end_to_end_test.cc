@@ -773,6 +773,42 @@ TEST(EndToEndTest, StandardOutputWhoseReaderStopsIsAFailedWrite) {
   EXPECT_EQ(readFileBytes(folder.file("errors")), sjis("Tavik.csv ファイルに書き込めません。"));
 }
 
+TEST(EndToEndTest, StandardOutputNamedByAPathIsStandardOutputItself) {
+  if (underWine()) GTEST_SKIP() << "POSIX names of standard output";
+  ScratchFolder folder;
+  writeSmallSet(folder);
+  const std::string success = sjis("成功しました。") + "\r\n";
+  // Behind it a file deleted meanwhile, a file opened for appending, a
+  // pipe: each gets the rows as "-o:-" writes them, the message goes to
+  // standard error, and no file is made from the name behind the link.
+  struct Case {
+    const char* path;
+    std::string line;
+    std::string result;
+    std::string expected;
+  };
+  const std::string program = programUnderTest();
+  const Case cases[] = {
+      {"/dev/stdout",
+       "exec 3<>gone.csv; rm gone.csv; " + program + " -o:/dev/stdout >&3 2>errors; " +
+           "cat /proc/$$/fd/3 > kept",
+       "kept", kSmallSetCsv},
+      {"/dev/fd/1", "printf earlier > kept; " + program + " -o:/dev/fd/1 >> kept 2>errors", "kept",
+       "earlier" + kSmallSetCsv},
+      {"/proc/self/fd/1", program + " -o:/proc/self/fd/1 2>errors | cat > kept", "kept",
+       kSmallSetCsv},
+  };
+  for (const Case& c : cases) {
+    runIn(folder, "{ " + c.line + "; }", {});
+    EXPECT_EQ(readFileBytes(folder.file("errors")), success) << c.path;
+    EXPECT_EQ(readFileBytes(folder.file(c.result)), c.expected) << c.path;
+    std::filesystem::remove(folder.file("kept"));
+    std::filesystem::remove(folder.file("errors"));
+    EXPECT_EQ(snapshot(folder.path()).size(), 4u) << c.path;
+    EXPECT_EQ(temporaryOutputFiles(folder.path()), std::vector<std::string>{}) << c.path;
+  }
+}
+
 TEST(EndToEndTest, AFullDiskLeavesTheEarlierOutput) {
   // Wine's own files would meet the limit too.
   if (underWine()) GTEST_SKIP() << "a file size limit of its own";

@@ -25,6 +25,8 @@ int databaseIndex(const NativeChar* path) {
 
 const char* testSeamName(TestSeam point) {
   switch (point) {
+    case TestSeam::outputFound:
+      return "output-found";
     case TestSeam::outputOpened:
       return "output-opened";
     case TestSeam::write:
@@ -50,6 +52,7 @@ bool SeamedSystem::reach(TestSeam point, int detail) const {
 }
 
 bool SeamedSystem::openOutput(void* context, OutputPlace* place, OutputFile* file) {
+  self(context)->reach(TestSeam::outputFound, 0);
   if (!openOutputFile(place, file)) return false;
   self(context)->reach(TestSeam::outputOpened, 0);
   return true;
@@ -61,7 +64,10 @@ bool SeamedSystem::writeOutput(void* context, OutputFile* file, const char* byte
   return writeOutputFile(file, bytes, length);
 }
 
+// The file is named first, so that the test finds it under its temporary
+// name, as a program that swaps it would.
 bool SeamedSystem::finishOutput(void* context, OutputPlace* place, OutputFile* file) {
+  nameOutputFile(place, file);
   self(context)->reach(TestSeam::beforeRename, 0);
   return finishOutputFile(place, file);
 }

@@ -14,13 +14,14 @@
 #include "csvexport/run_system.h"
 
 enum class TestSeam {
+  outputFound,   // the output's place looked at and usable, nothing opened yet
   outputOpened,  // the file to write is open, nothing written yet
   write,         // before each write to it; true makes the write fail
   databaseRead,  // after a database's last read, before its version is checked
-  beforeRename,  // the file is complete, about to be closed and renamed
+  beforeRename,  // the file is complete and named, about to be closed and renamed
 };
 
-// "output-opened", "write", "database-read", "before-rename".
+// "output-found", "output-opened", "write", "database-read", "before-rename".
 const char* testSeamName(TestSeam point);
 
 // Called at each point with `detail`: at databaseRead the database's index

@@ -1,5 +1,12 @@
-// Interruptions on POSIX: SIGINT, SIGTERM and SIGHUP remove the watched
-// temporary file, then end the program with the same signal.
+// Interruptions on POSIX: every signal another program may send whose
+// default is to end the process removes the watched temporary file, then
+// ends the program with the same signal.
+//
+// Left out: the signals of a fault in the program itself (SIGSEGV, SIGBUS,
+// SIGILL, SIGFPE, SIGTRAP, SIGSYS, SIGABRT), which a debugger or a
+// sanitizer must see as they come; SIGPIPE and SIGXFSZ, which the run
+// ignores (a failed write); SIGIO, which a read lease's break sends and the
+// run ignores too; SIGKILL and SIGSTOP, which cannot be caught.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -9,7 +16,15 @@
 
 namespace {
 
-constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kInterrupts[] = {
+    SIGHUP,    SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 // What the handler reads: set before `watching`, which it checks first.
 volatile sig_atomic_t watching = 0;
@@ -19,16 +34,41 @@ bool installed = false;
 sigset_t heldMask;
 sigset_t savedMask;
 
-// Only async-signal-safe calls: unlinkat, sigaction, raise. The signal is
-// blocked while this runs, so the raised one arrives, with the default
-// action, when it returns.
+// Only async-signal-safe calls: unlinkat, sigaction, sigprocmask, raise,
+// _exit. The signal, back to its default action and let through, ends the
+// program as it would have; where it does not (the process is a PID
+// namespace's first, as in a container, whose default-handled signals the
+// system drops), the program ends all the same, with the status a shell
+// gives a run ended by it.
 void onInterrupt(int signal) {
   if (watching != 0) unlinkat(watchedFolder, watchedName, 0);
+  watching = 0;
   struct sigaction standard = {};
   standard.sa_handler = SIG_DFL;
   sigemptyset(&standard.sa_mask);
   sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
   raise(signal);
+  _exit(128 + signal);
+}
+
+// Every interruption: those above and the real-time signals, whose
+// default ends the process too.
+void addInterrupts(sigset_t* set) {
+  for (const int signal : kInterrupts) sigaddset(set, signal);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) sigaddset(set, signal);
+#endif
+}
+
+void catchInterrupt(int signal, const struct sigaction& handler) {
+  struct sigaction earlier = {};
+  // nohup and `trap '' INT` ask for the signal to be ignored: it stays so.
+  if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler == SIG_IGN) return;
+  sigaction(signal, &handler, nullptr);
 }
 
 void installHandler() {
@@ -37,13 +77,11 @@ void installHandler() {
   struct sigaction handler = {};
   handler.sa_handler = onInterrupt;
   sigemptyset(&handler.sa_mask);
-  for (const int signal : kInterrupts) sigaddset(&handler.sa_mask, signal);
-  for (const int signal : kInterrupts) {
-    struct sigaction earlier = {};
-    // nohup and `trap '' INT` ask for the signal to be ignored: it stays so.
-    if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler == SIG_IGN) continue;
-    sigaction(signal, &handler, nullptr);
-  }
+  addInterrupts(&handler.sa_mask);
+  for (const int signal : kInterrupts) catchInterrupt(signal, handler);
+#ifdef SIGRTMIN
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) catchInterrupt(signal, handler);
+#endif
 }
 
 }  // namespace
@@ -58,7 +96,7 @@ void ignoreWriteSignals() {
 
 void holdInterrupts() {
   sigemptyset(&heldMask);
-  for (const int signal : kInterrupts) sigaddset(&heldMask, signal);
+  addInterrupts(&heldMask);
   sigprocmask(SIG_BLOCK, &heldMask, &savedMask);
 }
 

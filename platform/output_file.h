@@ -61,7 +61,14 @@ struct OutputPlace {
   wchar_t temporary[kPathCapacity];
 #else
   int folder;  // the open folder of `name`, or -1
+  // A stream's file, held without access (O_PATH) from the look on, so
+  // that the open reaches that very file; or -1.
+  int streamObject;
+  // The temporary file's name; empty while it has none (O_TMPFILE).
   char temporary[256];
+  // The file the run writes, by identity: after the rename the output's
+  // name must lead to it.
+  FileIdentity written;
   // A replaced file's permission bits, owner and group.
   unsigned permissions;
   long long owner;
@@ -83,6 +90,12 @@ struct OutputFile {
 // Looks at where writing `path` goes and fills `place`; its kind says what
 // was found, and for an unusable place its failure says why. Release it with releaseOutputPlace.
 void findOutputPlace(const NativeChar* path, OutputPlace* place);
+
+// Whether `path` names this process's standard output itself
+// ("/dev/stdout", "/dev/fd/1", "/proc/self/fd/1" on POSIX), which is then
+// written as "-o:-" writes it: through the stream, whatever file or pipe
+// is behind it (one opened for appending is appended to). Never on Windows.
+bool meansStandardOutput(const NativeChar* path);
 
 // Sets `file` to write straight to `stream` (standard output, for "-o:-"),
 // which stays open, and `place` to a stream of no name. Makes SIGXFSZ and
@@ -106,9 +119,18 @@ bool openOutputFile(OutputPlace* place, OutputFile* file);
 // Writes all `length` bytes at the file's end. Returns false on failure.
 bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length);
 
-// Closes the file; a temporary one is renamed over the output. Returns
-// false when closing or renaming fails; a temporary file is then removed
-// and the output left as it was.
+// Gives a temporary file made without a name (Linux's O_TMPFILE) its
+// temporary name beside the output, under which an interruption removes
+// it; a file that has its name already keeps it. finishOutputFile does
+// this itself first. Returns false when the name cannot be given; the file
+// is then still the caller's to finish or abandon.
+bool nameOutputFile(OutputPlace* place, OutputFile* file);
+
+// Closes the file; a temporary one is named (nameOutputFile) and renamed
+// over the output, every interruption held meanwhile, and the output's
+// name must then lead to that very file. Returns false when closing,
+// naming or renaming fails, or another file came into the place; a
+// temporary file is then removed and the output left as it was.
 bool finishOutputFile(OutputPlace* place, OutputFile* file);
 
 // Closes the file and removes a temporary one: the output stays as it was.

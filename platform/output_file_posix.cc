@@ -1,9 +1,18 @@
 // The output file on POSIX systems (and in the web page's file system):
 // the folder is opened once and every later call names the file inside it.
+//
+// On Linux the new file is created without a name (O_TMPFILE) where the
+// file system can, so that a run killed outright leaves nothing; it gets
+// its temporary name only at the commit, under held signals. Elsewhere it
+// is created under its temporary name, which holds a random part, and the
+// run holds a lock on it (an open file description lock), by which a later
+// run tells a leftover of a killed run from the file of one under way.
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -97,57 +106,304 @@ bool describe(int folder, const char* name, const struct stat& status, OutputPla
   return true;
 }
 
-// The temporary file's name, numbered `attempt`: the output's own name in
-// it when that fits a name, so that a file left by a killed run says what
-// it is.
-bool temporaryName(const char* name, int attempt, char* out, std::size_t capacity) {
+// 48 bits no other run is likely to draw: from the system's random source
+// where there is one, else from the clock.
+unsigned long long randomPart() {
+  unsigned long long value = 0;
+#ifdef __linux__
+  if (getentropy(&value, sizeof value) == 0) return value & 0xFFFFFFFFFFFFull;
+#endif
+  struct timespec now = {};
+  clock_gettime(CLOCK_REALTIME, &now);
+  value = static_cast<unsigned long long>(now.tv_nsec) * 0x9E3779B97F4A7C15ull ^
+          static_cast<unsigned long long>(now.tv_sec) ^
+          static_cast<unsigned long long>(getpid()) << 32;
+  return value & 0xFFFFFFFFFFFFull;
+}
+
+constexpr char kTemporaryMark[] = ".tavik2csv-";
+constexpr char kTemporaryEnd[] = ".tmp";
+// The random part's hexadecimal digits.
+constexpr std::size_t kRandomDigits = 12;
+
+// A new temporary file's name: the output's own name in it when that fits
+// a name, so that a file left by a killed run says what it is, the
+// process number and a random part, so that a leftover never stands in a
+// later run's way (in a container every run may have the same number).
+bool temporaryName(const char* name, char* out, std::size_t capacity) {
   const long process = static_cast<long>(getpid());
-  char number[32] = "";
-  if (attempt > 0) std::snprintf(number, sizeof number, "-%d", attempt);
-  int length = std::snprintf(out, capacity, ".%s.tavik2csv-%ld%s.tmp", name, process, number);
+  const unsigned long long random = randomPart();
+  int length = std::snprintf(out, capacity, ".%s%s%ld-%012llx%s", name, kTemporaryMark, process,
+                             random, kTemporaryEnd);
   if (length < 0 || static_cast<std::size_t>(length) > kNameMax) {
-    length = std::snprintf(out, capacity, ".tavik2csv-%ld%s.tmp", process, number);
+    length = std::snprintf(out, capacity, "%s%ld-%012llx%s", kTemporaryMark, process, random,
+                           kTemporaryEnd);
   }
   return length > 0 && static_cast<std::size_t>(length) < capacity;
 }
 
+// Whether `entry` is a name temporaryName makes for the output `name`:
+// ".NAME.tavik2csv-PID-RANDOM.tmp" or ".tavik2csv-PID-RANDOM.tmp".
+bool isTemporaryNameOf(const char* entry, const char* name) {
+  const std::size_t nameLength = std::strlen(name);
+  if (entry[0] == '.' && std::strncmp(entry + 1, name, nameLength) == 0 &&
+      std::strncmp(entry + 1 + nameLength, kTemporaryMark, sizeof kTemporaryMark - 1) == 0) {
+    entry += 1 + nameLength;
+  }
+  if (std::strncmp(entry, kTemporaryMark, sizeof kTemporaryMark - 1) != 0) return false;
+  entry += sizeof kTemporaryMark - 1;
+  std::size_t digits = 0;
+  while (entry[digits] >= '0' && entry[digits] <= '9') ++digits;
+  if (digits == 0 || entry[digits] != '-') return false;
+  entry += digits + 1;
+  for (std::size_t i = 0; i < kRandomDigits; ++i) {
+    const char c = entry[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return std::strcmp(entry + kRandomDigits, kTemporaryEnd) == 0;
+}
+
+// A leftover is removed only when it is provably no live run's: a regular
+// file of this user, of one link, with no lock held on it (every run locks
+// its file while it lives, and the system lets go of the lock when the run
+// ends, however it ends), and not empty (a run locks its file before it
+// writes the first byte, so an empty one may be a run's between the two).
+
+#if defined(__linux__) && defined(F_OFD_SETLK)
+// Locks the run's own named temporary file, for as long as it is open.
+void lockAsOurs(int descriptor) {
+  struct flock lock = {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  fcntl(descriptor, F_OFD_SETLK, &lock);
+}
+
+bool isStale(int folder, const char* entry) {
+  const int descriptor =
+      openat(folder, entry, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status;
+  struct flock lock = {};
+  lock.l_type = F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  const bool stale = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+                     status.st_uid == geteuid() && status.st_nlink == 1 && status.st_size > 0 &&
+                     fcntl(descriptor, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+  close(descriptor);
+  return stale;
+}
+
+// Removes the stale leftovers of runs on the output `name` in `folder`.
+void removeStaleLeftovers(int folder, const char* name) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  while (const dirent* entry = readdir(entries)) {
+    if (isTemporaryNameOf(entry->d_name, name) && isStale(folder, entry->d_name)) {
+      unlinkat(folder, entry->d_name, 0);
+    }
+  }
+  closedir(entries);
+}
+#else
+void lockAsOurs(int) {}
+void removeStaleLeftovers(int, const char*) {}
+#endif
+
+// Gives a new file the replaced one's owner and group, as far as the
+// system lets this user: only the administrator may give a file away, but
+// a member of the group may give it that group, which then is kept.
+void keepOwnerAndGroup(int descriptor, const OutputPlace& place) {
+  const uid_t owner = static_cast<uid_t>(place.owner);
+  const gid_t group = static_cast<gid_t>(place.group);
+  if (fchown(descriptor, owner, group) != 0 && fchown(descriptor, static_cast<uid_t>(-1), group)) {
+    // Neither: the file stays this user's, in a group of theirs.
+  }
+}
+
+// What the new file is: its identity, for the check after the rename.
+bool noteWritten(int descriptor, OutputPlace* place) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) return false;
+  place->written.volume = static_cast<std::uint64_t>(status.st_dev);
+  place->written.index = static_cast<std::uint64_t>(status.st_ino);
+  return true;
+}
+
+// Sets a new file's owner, group and exact permission bits, whatever the
+// umask, as the replaced file had them.
+void takeOverAttributes(int descriptor, const OutputPlace& place, mode_t mode) {
+  if (place.kind != OutputKind::regular) return;
+  keepOwnerAndGroup(descriptor, place);
+  fchmod(descriptor, mode);
+}
+
+#if defined(__linux__) && defined(O_TMPFILE)
+// The descriptor's own path, which reaches the very file it has open.
+bool descriptorPath(int descriptor, char* out, std::size_t capacity) {
+  const int length = std::snprintf(out, capacity, "/proc/self/fd/%d", descriptor);
+  return length > 0 && static_cast<std::size_t>(length) < capacity;
+}
+
+// A new file of no name in the output's folder, or -1 where the file
+// system or the system cannot make one (or link it later: that takes
+// /proc), with errno set.
+int openUnnamed(const OutputPlace& place, mode_t mode) {
+  if (access("/proc/self/fd", X_OK) != 0) return -1;
+  return openat(place.folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+// Gives the unnamed file open as `descriptor` its temporary name, under
+// held interrupts, and watches it.
+bool nameUnnamed(int descriptor, OutputPlace* place) {
+  char path[64];
+  if (!descriptorPath(descriptor, path, sizeof path)) return false;
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!temporaryName(place->name, place->temporary, sizeof place->temporary)) break;
+    if (linkat(AT_FDCWD, path, place->folder, place->temporary, AT_SYMLINK_FOLLOW) == 0) {
+      watchTemporaryFile(place->folder, place->temporary);
+      return true;
+    }
+    if (errno != EEXIST) break;
+  }
+  place->temporary[0] = '\0';
+  return false;
+}
+#else
+int openUnnamed(const OutputPlace&, mode_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+bool nameUnnamed(int, OutputPlace*) { return false; }
+#endif
+
+void removeTemporary(OutputPlace* place);
+
+// Holds the stream found at `path` without opening it for anything
+// (O_PATH opens no pipe and no device), and takes `status` from what is
+// held, so that the open later reaches this very file even if a link is
+// put in its place meanwhile. Returns false when it is no stream by now.
+bool holdStream(const char* path, struct stat* status, OutputPlace* place) {
+#if defined(__linux__) && defined(O_PATH)
+  const int object = open(path, O_PATH | O_CLOEXEC);
+  if (object < 0) return true;  // opened by its path later, and checked then
+  if (fstat(object, status) != 0 || S_ISREG(status->st_mode) || S_ISDIR(status->st_mode)) {
+    close(object);
+    return false;
+  }
+  place->streamObject = object;
+#else
+  (void)path;
+  (void)status;
+  (void)place;
+#endif
+  return true;
+}
+
+// Opens the stream for writing: the file held, reopened through its
+// descriptor's path, or else by its path (checked by the caller).
+int openStream(const OutputPlace& place) {
+#if defined(__linux__) && defined(O_PATH)
+  char held[64];
+  const int length = std::snprintf(held, sizeof held, "/proc/self/fd/%d", place.streamObject);
+  if (place.streamObject >= 0 && length > 0 && static_cast<std::size_t>(length) < sizeof held) {
+    const int descriptor = open(held, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (descriptor >= 0) {
+      // Written as any stream is, waiting when it is full.
+      fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+      return descriptor;
+    }
+    // A pipe with no reader yet: waited for, as long as its path still
+    // leads to it, so that a reader opening the path can come. (One whose
+    // path leads elsewhere by now would be waited for forever.)
+    if (errno == ENXIO) {
+      struct stat now;
+      if (stat(place.streamPath, &now) != 0 ||
+          static_cast<std::uint64_t>(now.st_dev) != place.identity.volume ||
+          static_cast<std::uint64_t>(now.st_ino) != place.identity.index) {
+        return -1;
+      }
+      return open(held, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    }
+    if (errno != ENOENT) return -1;
+  }
+#endif
+  return open(place.streamPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+}
+
 bool openTemporary(OutputPlace* place, OutputFile* file) {
   const mode_t mode = place->kind == OutputKind::regular ? place->permissions : 0666;
-  // A name left by another run with this process number is skipped.
-  constexpr int kAttempts = 100;
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (!temporaryName(place->name, attempt, place->temporary, sizeof place->temporary)) {
+  removeStaleLeftovers(place->folder, place->name);
+  const int unnamed = openUnnamed(*place, mode);
+  if (unnamed >= 0) {
+    // Locked too, for the moment it has a name at the commit.
+    lockAsOurs(unnamed);
+    if (!noteWritten(unnamed, place)) {
+      close(unnamed);
       return false;
     }
+    takeOverAttributes(unnamed, *place, mode);
+    file->descriptor = unnamed;
+    file->temporary = true;
+    return true;
+  }
+  // The folder refuses a new file: so it would a named one.
+  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
+    place->failure = failureOf(errno);
+    return false;
+  }
+  // A name taken already (by chance, or by another run's leftover) is
+  // drawn again.
+  constexpr int kAttempts = 8;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    if (!temporaryName(place->name, place->temporary, sizeof place->temporary)) return false;
     holdInterrupts();
     const int descriptor = openat(place->folder, place->temporary,
                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+    const int error = errno;
     if (descriptor >= 0) watchTemporaryFile(place->folder, place->temporary);
     releaseInterrupts();
     if (descriptor >= 0) {
+      lockAsOurs(descriptor);
+      if (!noteWritten(descriptor, place)) {
+        close(descriptor);
+        removeTemporary(place);
+        return false;
+      }
+      takeOverAttributes(descriptor, *place, mode);
       file->descriptor = descriptor;
       file->temporary = true;
-      if (place->kind == OutputKind::regular) {
-        // As far as the system lets this user: the replaced file's owner,
-        // and its exact permission bits, whatever the umask.
-        if (fchown(descriptor, static_cast<uid_t>(place->owner),
-                   static_cast<gid_t>(place->group)) != 0) {
-          // Only the system's administrator may give a file away: it stays
-          // this user's, in a group of theirs.
-        }
-        fchmod(descriptor, mode);
-      }
       return true;
     }
-    if (errno != EEXIST) {
-      place->failure = failureOf(errno);
+    if (error != EEXIST) {
+      place->failure = failureOf(error);
+      place->temporary[0] = '\0';
       return false;
     }
   }
+  place->temporary[0] = '\0';
   return false;
 }
 
-// Puts the finished temporary file in the output's place, in one step.
+// Whether the output's name leads to the file the run wrote, itself and
+// not through a link.
+bool outputIsOurs(const OutputPlace* place) {
+  struct stat status;
+  return fstatat(place->folder, place->name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(status.st_mode) &&
+         static_cast<std::uint64_t>(status.st_dev) == place->written.volume &&
+         static_cast<std::uint64_t>(status.st_ino) == place->written.index;
+}
+
+// Puts the finished temporary file in the output's place, in one step,
+// and makes sure that what came into the place is the run's own file: a
+// link or another file put under the temporary name meanwhile is sent
+// back, and the earlier file with it, as they were.
 bool replaceOutput(const OutputPlace* place) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   // A plain rename over an existing file makes ext4 write the new file's
@@ -158,18 +414,23 @@ bool replaceOutput(const OutputPlace* place) {
   // cannot exchange: the plain rename.
   if (renameat2(place->folder, place->temporary, place->folder, place->name, RENAME_EXCHANGE) ==
       0) {
-    if (unlinkat(place->folder, place->temporary, 0) == 0) return true;
-    // A folder put in the output's place meanwhile: both back as they were.
+    // Not ours, or a folder put in the output's place meanwhile (which
+    // cannot be removed): both names back as they were.
+    if (outputIsOurs(place) && unlinkat(place->folder, place->temporary, 0) == 0) return true;
     renameat2(place->folder, place->temporary, place->folder, place->name, RENAME_EXCHANGE);
     return false;
   }
 #endif
-  return renameat(place->folder, place->temporary, place->folder, place->name) == 0;
+  if (renameat(place->folder, place->temporary, place->folder, place->name) != 0) return false;
+  if (outputIsOurs(place)) return true;
+  // Back under the temporary name, which the caller removes.
+  renameat(place->folder, place->name, place->folder, place->temporary);
+  return false;
 }
 
 void removeTemporary(OutputPlace* place) {
   holdInterrupts();
-  unlinkat(place->folder, place->temporary, 0);
+  if (place->temporary[0] != '\0') unlinkat(place->folder, place->temporary, 0);
   stopWatchingTemporaryFile();
   releaseInterrupts();
 }
@@ -184,7 +445,9 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   place->name[0] = '\0';
   place->streamPath = nullptr;
   place->folder = -1;
+  place->streamObject = -1;
   place->temporary[0] = '\0';
+  place->written = {0, 0};
   place->permissions = 0;
   place->owner = -1;
   place->group = -1;
@@ -197,6 +460,7 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   if (stat(path, &followed) == 0 && !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode)) {
     const char* last = lastPathPart(path, PathSyntax::posix);
     if (!copyText(last, std::strlen(last), place->name, sizeof place->name)) return;
+    if (!holdStream(path, &followed, place)) return;
     place->identity.volume = static_cast<std::uint64_t>(followed.st_dev);
     place->identity.index = static_cast<std::uint64_t>(followed.st_ino);
     place->streamPath = path;
@@ -246,6 +510,8 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   place->streamPath = nullptr;
   place->failure = CreateFailure::unknown;
   place->folder = -1;
+  place->streamObject = -1;
+  place->temporary[0] = '\0';
   ignoreWriteSignals();
   // The output's buffer is the only one the bytes pass through.
   std::setvbuf(stream, nullptr, _IONBF, 0);
@@ -257,6 +523,13 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
 void releaseOutputPlace(OutputPlace* place) {
   if (place->folder >= 0) close(place->folder);
   place->folder = -1;
+  if (place->streamObject >= 0) close(place->streamObject);
+  place->streamObject = -1;
+}
+
+bool meansStandardOutput(const char* path) {
+  return std::strcmp(path, "/dev/stdout") == 0 || std::strcmp(path, "/dev/fd/1") == 0 ||
+         std::strcmp(path, "/proc/self/fd/1") == 0;
 }
 
 bool openOutputFile(OutputPlace* place, OutputFile* file) {
@@ -270,7 +543,7 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
   if (place->kind != OutputKind::stream) return false;
   // Written in place, so it must still be the very file looked at: never a
   // regular file, which this would overwrite from its start.
-  const int descriptor = open(place->streamPath, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  const int descriptor = openStream(*place);
   if (descriptor < 0) return false;
   struct stat status;
   if (fstat(descriptor, &status) != 0 || S_ISREG(status.st_mode) || S_ISDIR(status.st_mode) ||
@@ -295,14 +568,29 @@ bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
   return true;
 }
 
+bool nameOutputFile(OutputPlace* place, OutputFile* file) {
+  if (file->stream != nullptr || !file->temporary || place->temporary[0] != '\0') return true;
+  holdInterrupts();
+  const bool named = nameUnnamed(file->descriptor, place);
+  releaseInterrupts();
+  return named;
+}
+
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {
   if (file->stream != nullptr) return std::fflush(file->stream) == 0 && !std::ferror(file->stream);
+  if (!file->temporary) {
+    const bool closed = close(file->descriptor) == 0;
+    file->descriptor = -1;
+    return closed;
+  }
+  // Every interruption is held from the naming to the end of the rename:
+  // the step happens whole or not at all.
+  holdInterrupts();
+  const bool named = place->temporary[0] != '\0' || nameUnnamed(file->descriptor, place);
   const bool closed = close(file->descriptor) == 0;
   file->descriptor = -1;
-  if (!file->temporary) return closed;
-  holdInterrupts();
-  const bool renamed = closed && replaceOutput(place);
-  if (!renamed) unlinkat(place->folder, place->temporary, 0);
+  const bool renamed = named && closed && replaceOutput(place);
+  if (!renamed && named) unlinkat(place->folder, place->temporary, 0);
   stopWatchingTemporaryFile();
   releaseInterrupts();
   return renamed;
@@ -312,5 +600,6 @@ void abandonOutputFile(OutputPlace* place, OutputFile* file) {
   if (file->stream != nullptr) return;
   if (file->descriptor >= 0) close(file->descriptor);
   file->descriptor = -1;
+  // A file of no name goes with its descriptor.
   if (file->temporary) removeTemporary(place);
 }

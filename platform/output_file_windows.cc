@@ -178,6 +178,8 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
 
 void releaseOutputPlace(OutputPlace*) {}
 
+bool meansStandardOutput(const wchar_t*) { return false; }
+
 bool openOutputFile(OutputPlace* place, OutputFile* file) {
   file->handle = INVALID_HANDLE_VALUE;
   file->temporary = false;
@@ -235,6 +237,9 @@ bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
   }
   return true;
 }
+
+// Every temporary file has its name from the start.
+bool nameOutputFile(OutputPlace*, OutputFile*) { return true; }
 
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {
   if (file->stream != nullptr) return std::fflush(file->stream) == 0 && !std::ferror(file->stream);
