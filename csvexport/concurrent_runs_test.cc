@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ namespace {
 
 const std::string kSuccess = sjis("成功しました。") + "\r\n";
 const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
+const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
 const std::string kEarlier = "the earlier output\r\n";
 
 int rounds() {
@@ -50,6 +52,9 @@ pid_t startProgram(const std::vector<std::string>& arguments, const std::string&
   std::fflush(nullptr);
   const pid_t child = fork();
   if (child == 0) {
+    // SIGQUIT and SIGXCPU would write a core file.
+    const struct rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
     if (std::freopen(console.c_str(), "wb", stdout) == nullptr) _exit(127);
     execv(pointers[0], pointers.data());
     _exit(127);
@@ -125,7 +130,11 @@ TEST_F(ConcurrentRunsTest, TheOutputSwappedForALinkToADatabaseOverAndOver) {
   for (int round = 0; round < rounds(); ++round) {
     const int status = waitForProgram(startProgram(arguments(), folder_.file("console")));
     const std::string message = console();
-    EXPECT_TRUE((status == 0 && message == kSuccess) || (status == 255 && message == kCannotCreate))
+    // A link found when the run looks is refused; one put in the place
+    // right after the rename makes the run put the earlier file back and
+    // say it could not write.
+    EXPECT_TRUE((status == 0 && message == kSuccess) ||
+                (status == 255 && (message == kCannotCreate || message == kCannotWrite)))
         << round << ": " << status;
     if (status == 0) ++succeeded;
     if (!intact(round)) break;
@@ -250,12 +259,13 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
 TEST_F(ConcurrentRunsTest, InterruptedAtARandomMoment) {
   std::mt19937 random(19);
   std::uniform_int_distribution<int> delay(0, 2500);
-  const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+  const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU};
+  constexpr int kSignals = sizeof signals / sizeof signals[0];
   for (int round = 0; round < rounds(); ++round) {
     writeFileBytes(csvPath(), kEarlier);
     const pid_t child = startProgram(arguments(), folder_.file("console"));
     usleep(static_cast<useconds_t>(delay(random)));
-    const int signal = signals[round % 3];
+    const int signal = signals[round % kSignals];
     kill(child, signal);
     const int status = waitForProgram(child);
     EXPECT_TRUE(status == 0 || status == -signal) << round << ": " << status;
@@ -264,6 +274,107 @@ TEST_F(ConcurrentRunsTest, InterruptedAtARandomMoment) {
         << round << ": " << last.size() << " bytes";
     if (!intact(round)) break;
   }
+}
+
+TEST_F(ConcurrentRunsTest, KilledOutrightAtARandomMomentThenRunAgain) {
+  // SIGKILL cannot be caught: whatever a killed run leaves, the next run on
+  // the output succeeds and leaves nothing beside it.
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> delay(0, 2500);
+  for (int round = 0; round < rounds(); ++round) {
+    writeFileBytes(csvPath(), kEarlier);
+    const pid_t child = startProgram(arguments(), folder_.file("console"));
+    usleep(static_cast<useconds_t>(delay(random)));
+    kill(child, SIGKILL);
+    const int status = waitForProgram(child);
+    const std::string last = csv();
+    EXPECT_TRUE(last == whole_ || (status != 0 && last == kEarlier))
+        << round << ": " << last.size() << " bytes";
+    EXPECT_EQ(waitForProgram(startProgram(arguments(), folder_.file("console"))), 0) << round;
+    EXPECT_TRUE(csv() == whole_) << round;
+    if (!intact(round)) break;
+  }
+}
+
+TEST_F(ConcurrentRunsTest, TheTemporaryFileSwappedForALinkOverAndOver) {
+  // Every temporary file that shows beside the output replaced by a link
+  // to the trips: the output's place never keeps the link, and a run that
+  // would have put it there says it could not write. The earlier file goes
+  // back, unless the swapper took it too, from under the temporary name
+  // it had for a moment: then the place is left empty.
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    std::error_code ignored;
+    while (!stop) {
+      for (const std::string& path : temporaryOutputFiles(folder_.path())) {
+        std::filesystem::remove(path, ignored);
+        std::filesystem::create_symlink("TavikDB.PDB", path, ignored);
+      }
+    }
+  });
+  int succeeded = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    writeFileBytes(csvPath(), kEarlier);
+    const int status = waitForProgram(startProgram(arguments(), folder_.file("console")));
+    EXPECT_TRUE((status == 0 && console() == kSuccess) ||
+                (status == 255 && console() == kCannotWrite))
+        << round << ": " << status;
+    EXPECT_FALSE(std::filesystem::is_symlink(csvPath())) << round;
+    const std::string last = csv();
+    const bool empty = !std::filesystem::exists(csvPath());
+    EXPECT_TRUE(status == 0 ? last == whole_ : (last == kEarlier || empty))
+        << round << ": " << last.size() << " bytes";
+    if (status == 0) ++succeeded;
+    EXPECT_EQ(readDatabaseSet(folder_.path()).files, databases_.files) << round;
+  }
+  stop = true;
+  swapper.join();
+  // The swapper's last links are its own leftovers.
+  for (const std::string& path : temporaryOutputFiles(folder_.path())) {
+    std::filesystem::remove(path);
+  }
+  intact(0);
+  std::printf("%d of %d runs succeeded\n", succeeded, rounds());
+}
+
+TEST_F(ConcurrentRunsTest, ASetReplacedFileByFileWhileRunsReadIt) {
+  // A sync that puts new copies of the lists in place one by one, by
+  // rename: a run gives the whole file, or refuses the first database
+  // whose path led elsewhere by the end.
+  std::atomic<bool> stop{false};
+  std::thread sync([&] {
+    while (!stop) {
+      for (const int list : {kMeans, kPayment, kCategory}) {
+        const std::string path = folder_.file(kDatabaseFiles[list]);
+        writeFileBytes(path + ".new", *databases_.files[list]);
+        std::filesystem::rename(path + ".new", path);
+      }
+      usleep(300);
+    }
+  });
+  int refused = 0;
+  for (int round = 0; round < rounds(); ++round) {
+    writeFileBytes(csvPath(), kEarlier);
+    const int status = waitForProgram(startProgram(arguments(), folder_.file("console")));
+    const std::string message = console();
+    if (status == 0) {
+      EXPECT_TRUE(csv() == whole_) << round;
+      continue;
+    }
+    ++refused;
+    EXPECT_TRUE(message == kDatabaseFiles[kMeans] + sjis(" を読み込めません。") ||
+                message == kDatabaseFiles[kPayment] + sjis(" を読み込めません。") ||
+                message == kDatabaseFiles[kCategory] + sjis(" を読み込めません。"))
+        << round << ": " << status;
+    EXPECT_EQ(csv(), kEarlier) << round;
+  }
+  stop = true;
+  sync.join();
+  for (const int list : {kMeans, kPayment, kCategory}) {
+    std::filesystem::remove(folder_.file(kDatabaseFiles[list]) + ".new");
+  }
+  intact(0);
+  std::printf("%d of %d runs refused the set\n", refused, rounds());
 }
 
 }  // namespace

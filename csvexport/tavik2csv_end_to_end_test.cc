@@ -809,6 +809,26 @@ TEST(EndToEndTest, StandardOutputNamedByAPathIsStandardOutputItself) {
   }
 }
 
+TEST(EndToEndTest, TwoRunsOnOneOutputAtOnceNeverFailForEachOther) {
+  // As a batch file started twice: each run replaces the output while the
+  // other may be looking at it or replacing it; both succeed, and the
+  // output is one run's whole file.
+  ScratchFolder folder;
+  writeSmallSet(folder);
+  const std::string program = programUnderTest();
+  const int rounds = underWine() ? 10 : 20;
+  for (int round = 0; round < rounds; ++round) {
+    runIn(folder,
+          "{ { " + program + " > /dev/null; echo $? > first; } & { " + program +
+              " > /dev/null; echo $? > second; } & wait; }",
+          {});
+    ASSERT_EQ(readFileBytes(folder.file("first")), "0\n") << "round " << round;
+    ASSERT_EQ(readFileBytes(folder.file("second")), "0\n") << "round " << round;
+    ASSERT_EQ(readFileBytes(folder.file("Tavik.csv")), kSmallSetCsv) << "round " << round;
+  }
+  EXPECT_EQ(temporaryOutputFiles(folder.path()), std::vector<std::string>{});
+}
+
 TEST(EndToEndTest, AFullDiskLeavesTheEarlierOutput) {
   // Wine's own files would meet the limit too.
   if (underWine()) GTEST_SKIP() << "a file size limit of its own";

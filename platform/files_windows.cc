@@ -32,8 +32,9 @@ bool isMissing(DWORD error) {
 // as the console CON does. Opening an existing file this way changes
 // nothing in it.
 bool isAccessOnlyDevice(const wchar_t* path) {
-  const HANDLE device = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE device =
+      CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) return false;
   const bool isDevice = GetFileType(device) != FILE_TYPE_DISK;
   CloseHandle(device);

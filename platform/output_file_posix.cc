@@ -390,20 +390,41 @@ bool openTemporary(OutputPlace* place, OutputFile* file) {
   return false;
 }
 
-// Whether the output's name leads to the file the run wrote, itself and
-// not through a link.
-bool outputIsOurs(const OutputPlace* place) {
+// Whether what the output's name leads to after the rename may stay: the
+// file the run wrote, itself and not through a link, or the finished file
+// of another run on the same output that renamed right after this one (a
+// regular file of one link). Never a symbolic link, nor another name of a
+// file that has one elsewhere, as a hard link to a database put under the
+// temporary name would be.
+bool outputMayStay(const OutputPlace* place) {
   struct stat status;
-  return fstatat(place->folder, place->name, &status, AT_SYMLINK_NOFOLLOW) == 0 &&
-         S_ISREG(status.st_mode) &&
-         static_cast<std::uint64_t>(status.st_dev) == place->written.volume &&
-         static_cast<std::uint64_t>(status.st_ino) == place->written.index;
+  if (fstatat(place->folder, place->name, &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !S_ISREG(status.st_mode)) {
+    return false;
+  }
+  const bool ours = static_cast<std::uint64_t>(status.st_dev) == place->written.volume &&
+                    static_cast<std::uint64_t>(status.st_ino) == place->written.index;
+  return ours || status.st_nlink == 1;
+}
+
+// After a rename sent back: a link still (or again) in the output's place,
+// when the temporary name was taken over once more meanwhile, loses its
+// name, so that the run never leaves one there. The earlier file found
+// when the run looked at the place stays, whatever its links.
+void removeLinkInPlace(const OutputPlace* place) {
+  struct stat status;
+  if (fstatat(place->folder, place->name, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
+  const bool earlier = static_cast<std::uint64_t>(status.st_dev) == place->identity.volume &&
+                       static_cast<std::uint64_t>(status.st_ino) == place->identity.index;
+  if (S_ISLNK(status.st_mode) || (S_ISREG(status.st_mode) && status.st_nlink > 1 && !earlier)) {
+    unlinkat(place->folder, place->name, 0);
+  }
 }
 
 // Puts the finished temporary file in the output's place, in one step,
-// and makes sure that what came into the place is the run's own file: a
-// link or another file put under the temporary name meanwhile is sent
-// back, and the earlier file with it, as they were.
+// and makes sure that what came into the place may stay there: a link or
+// another file put under the temporary name meanwhile is sent back, and
+// the earlier file with it, as they were.
 bool replaceOutput(const OutputPlace* place) {
 #if defined(__linux__) && defined(RENAME_EXCHANGE)
   // A plain rename over an existing file makes ext4 write the new file's
@@ -414,17 +435,24 @@ bool replaceOutput(const OutputPlace* place) {
   // cannot exchange: the plain rename.
   if (renameat2(place->folder, place->temporary, place->folder, place->name, RENAME_EXCHANGE) ==
       0) {
-    // Not ours, or a folder put in the output's place meanwhile (which
-    // cannot be removed): both names back as they were.
-    if (outputIsOurs(place) && unlinkat(place->folder, place->temporary, 0) == 0) return true;
+    // The earlier file may be gone already: another run on this output
+    // took it for a leftover. Not ours, or a folder put in the output's
+    // place meanwhile (which cannot be removed): both names back as they
+    // were.
+    if (outputMayStay(place) &&
+        (unlinkat(place->folder, place->temporary, 0) == 0 || errno == ENOENT)) {
+      return true;
+    }
     renameat2(place->folder, place->temporary, place->folder, place->name, RENAME_EXCHANGE);
+    removeLinkInPlace(place);
     return false;
   }
 #endif
   if (renameat(place->folder, place->temporary, place->folder, place->name) != 0) return false;
-  if (outputIsOurs(place)) return true;
+  if (outputMayStay(place)) return true;
   // Back under the temporary name, which the caller removes.
   renameat(place->folder, place->name, place->folder, place->temporary);
+  removeLinkInPlace(place);
   return false;
 }
 
@@ -587,10 +615,15 @@ bool finishOutputFile(OutputPlace* place, OutputFile* file) {
   // the step happens whole or not at all.
   holdInterrupts();
   const bool named = place->temporary[0] != '\0' || nameUnnamed(file->descriptor, place);
+  // Closed before the rename, so that a write the system reports only then
+  // (NFS) fails the run; a second descriptor keeps the file's lock until
+  // the rename is done, so that no other run takes it for a leftover.
+  const int keptLock = dup(file->descriptor);
   const bool closed = close(file->descriptor) == 0;
   file->descriptor = -1;
   const bool renamed = named && closed && replaceOutput(place);
   if (!renamed && named) unlinkat(place->folder, place->temporary, 0);
+  if (keptLock >= 0) close(keptLock);
   stopWatchingTemporaryFile();
   releaseInterrupts();
   return renamed;

@@ -28,21 +28,32 @@ std::size_t lastPartStart(const wchar_t* path) {
   return start;
 }
 
-// The temporary file's path beside `target`, numbered `attempt`: the
-// output's own name in it when that fits a name, so that a file left by a
-// killed run says what it is.
-bool temporaryPath(const wchar_t* target, int attempt, wchar_t* out) {
+// 48 bits that differ from run to run: the high-resolution clock's count,
+// spread.
+unsigned long long randomPart() {
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  const unsigned long long mixed =
+      static_cast<unsigned long long>(count.QuadPart) * 0x9E3779B97F4A7C15ull ^
+      static_cast<unsigned long long>(GetCurrentProcessId()) << 32;
+  return (mixed ^ (mixed >> 29)) & 0xFFFFFFFFFFFFull;
+}
+
+// A new temporary file's path beside `target`: the output's own name in it
+// when that fits a name, so that a file left by a killed run says what it
+// is, the process number and a random part, so that a leftover never
+// stands in a later run's way.
+bool temporaryPath(const wchar_t* target, wchar_t* out) {
   const std::size_t folder = lastPartStart(target);
   const unsigned long process = GetCurrentProcessId();
-  wchar_t number[16] = L"";
-  if (attempt > 0) std::swprintf(number, 16, L"-%d", attempt);
+  const unsigned long long random = randomPart();
   // A name too long to fit leaves the buffer short of room: then the
   // plain form.
   wchar_t part[kNameMax + 1];
-  int length = std::swprintf(part, kNameMax + 1, L".%ls.tavik2csv-%lu%ls.tmp", target + folder,
-                             process, number);
+  int length = std::swprintf(part, kNameMax + 1, L".%ls.tavik2csv-%lu-%012llx.tmp", target + folder,
+                             process, random);
   if (length < 0) {
-    length = std::swprintf(part, kNameMax + 1, L".tavik2csv-%lu%ls.tmp", process, number);
+    length = std::swprintf(part, kNameMax + 1, L".tavik2csv-%lu-%012llx.tmp", process, random);
   }
   if (length < 0 ||
       folder + static_cast<std::size_t>(length) >= static_cast<std::size_t>(kWideCapacity)) {
@@ -118,6 +129,27 @@ void describe(HANDLE file, const wchar_t* path, OutputPlace* place) {
   place->kind = OutputKind::regular;
 }
 
+// Renames the temporary file over the target. A handle another program
+// holds on the target for a moment (another run looking at it, a virus
+// scanner) makes the replacement fail with a sharing violation, or with
+// access denied while a replaced file's deletion is pending: tried again
+// for a little while, so that two runs on one output never fail for each
+// other. A program that keeps the file open (Excel showing it) still
+// fails it, after that while.
+bool moveIntoPlace(const OutputPlace& place) {
+  constexpr int kAttempts = 100;
+  for (int attempt = 0;; ++attempt) {
+    if (MoveFileExW(place.temporary, place.target, MOVEFILE_REPLACE_EXISTING) != 0) return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+         error != ERROR_LOCK_VIOLATION) ||
+        attempt == kAttempts) {
+      return false;
+    }
+    Sleep(2);
+  }
+}
+
 }  // namespace
 
 void findOutputPlace(const wchar_t* path, OutputPlace* place) {
@@ -153,8 +185,8 @@ void findOutputPlace(const wchar_t* path, OutputPlace* place) {
   }
   place->failure = failureOf(error);
   // A device that opens only with an access asked for, as CON does.
-  const HANDLE device = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  const HANDLE device =
+      CreateFileW(path, GENERIC_WRITE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
   if (device == INVALID_HANDLE_VALUE) return;
   if (GetFileType(device) != FILE_TYPE_DISK) {
     place->streamPath = path;
@@ -198,10 +230,10 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
     return true;
   }
   if (place->kind != OutputKind::fresh && place->kind != OutputKind::regular) return false;
-  // A name left by another run with this process number is skipped.
-  constexpr int kAttempts = 100;
+  // A name taken already (by chance, or by a leftover) is drawn again.
+  constexpr int kAttempts = 8;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    if (!temporaryPath(place->target, attempt, place->temporary)) return false;
+    if (!temporaryPath(place->target, place->temporary)) return false;
     holdInterrupts();
     // Shared for deletion, so that an interruption can remove it while it
     // is open.
@@ -247,8 +279,7 @@ bool finishOutputFile(OutputPlace* place, OutputFile* file) {
   file->handle = INVALID_HANDLE_VALUE;
   if (!file->temporary) return closed;
   holdInterrupts();
-  const bool renamed = closed && !temporaryFileRemoved() &&
-                       MoveFileExW(place->temporary, place->target, MOVEFILE_REPLACE_EXISTING) != 0;
+  const bool renamed = closed && !temporaryFileRemoved() && moveIntoPlace(*place);
   if (!renamed) DeleteFileW(place->temporary);
   stopWatchingTemporaryFile();
   releaseInterrupts();
