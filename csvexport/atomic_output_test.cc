@@ -11,9 +11,11 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -678,6 +680,137 @@ TEST_F(AtomicOutputTest, ANamedPipeSwappedForALinkIsNeverOpenedThroughIt) {
   close(watch);
   EXPECT_TRUE(std::filesystem::is_symlink(pipe));
   std::filesystem::remove(pipe);
+  expectIntact();
+}
+
+// The file's identity, its links and its permission bits.
+struct FileLook {
+  ino_t inode;
+  nlink_t links;
+  mode_t bits;
+};
+FileLook lookAt(const std::string& path) {
+  struct stat status = {};
+  stat(path.c_str(), &status);
+  return {status.st_ino, status.st_nlink, status.st_mode & 07777};
+}
+
+// An extended attribute's value, or "<none>".
+std::string attribute(const std::string& path, const char* name) {
+  char value[256];
+  const ssize_t length = getxattr(path.c_str(), name, value, sizeof value);
+  return length < 0 ? "<none>" : std::string(value, static_cast<std::size_t>(length));
+}
+
+// A POSIX ACL as the system stores it: the owner, `user` and the group
+// read and write, others nothing.
+std::string aclGivingUser(std::uint32_t user) {
+  std::string acl;
+  auto add32 = [&](std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) acl += static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  auto entry = [&](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+    add32(static_cast<std::uint32_t>(tag) | static_cast<std::uint32_t>(permissions) << 16);
+    add32(id);
+  };
+  add32(2);                    // the format's version
+  entry(0x01, 6, 0xFFFFFFFF);  // the owner
+  entry(0x02, 6, user);        // one named user
+  entry(0x04, 4, 0xFFFFFFFF);  // the owning group
+  entry(0x10, 6, 0xFFFFFFFF);  // the mask
+  entry(0x20, 0, 0xFFFFFFFF);  // others
+  return acl;
+}
+
+TEST_F(AtomicOutputTest, AReplacedOutputKeepsItsAttributesAndAcl) {
+  // A user's note and an ACL that gives one more user the file: the new
+  // file takes both, and the mask stays the group's bits, so no one gets
+  // more than before and the named user keeps the file.
+  write("out.csv", kEarlier);
+  const std::string acl = aclGivingUser(4242);
+  if (setxattr(csvPath().c_str(), "user.note", "trip of May", 11, 0) != 0 ||
+      setxattr(csvPath().c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0) {
+    GTEST_SKIP() << "this file system keeps no attributes or ACLs";
+  }
+  const FileLook before = lookAt(csvPath());
+  EXPECT_EQ(run().console, kSuccess);
+  EXPECT_TRUE(csv() == whole_);
+  const FileLook after = lookAt(csvPath());
+  EXPECT_NE(after.inode, before.inode) << "replaced, not written in place";
+  EXPECT_EQ(after.bits, before.bits);
+  EXPECT_EQ(attribute(csvPath(), "user.note"), "trip of May");
+  EXPECT_EQ(attribute(csvPath(), "system.posix_acl_access"), acl);
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, AnOutputWithAnotherLinkIsWrittenInPlace) {
+  // A rename would break the link: the file itself is written, and only
+  // once the whole output is ready, so a failed or interrupted run leaves
+  // it as it was.
+  const std::string other = folder_.file("other name.csv");
+  write("out.csv", kEarlier);
+  std::filesystem::create_hard_link(csvPath(), other);
+  const FileLook before = lookAt(csvPath());
+  const std::string small = folder_.file("small");
+  std::filesystem::create_directory(small);
+  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
+    std::filesystem::copy_file(folder_.file(name), small + "/" + name);
+  }
+  int writes = 0;
+  const TestSeamHook failing = [&](TestSeam point, int) {
+    return point == TestSeam::write && ++writes == 3;
+  };
+  EXPECT_EQ(run({}, failing).console, kCannotWrite);
+  EXPECT_EQ(csv(), kEarlier);
+  EXPECT_EQ(run({"-i:" + small}).console, cannotOpen("TavikDB.PDB"));
+  EXPECT_EQ(csv(), kEarlier);
+  const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+  interruptedRun(arguments, SIGTERM, false, folder_.file("status"));
+  EXPECT_EQ(csv(), kEarlier);
+  EXPECT_EQ(run().console, kSuccess);
+  EXPECT_TRUE(csv() == whole_);
+  EXPECT_TRUE(readFileBytes(other) == whole_);
+  const FileLook after = lookAt(csvPath());
+  EXPECT_EQ(after.inode, before.inode);
+  EXPECT_EQ(after.links, 2u);
+  // Shorter than the earlier file: cut to its own length.
+  ASSERT_TRUE(writeFileBytes(small + "/TavikDB.PDB", buildPalmDatabase("TavikDB", {})));
+  EXPECT_EQ(run({"-i:" + small}).console, kSuccess);
+  EXPECT_EQ(csv(), kHeaderLine);
+  EXPECT_EQ(readFileBytes(other), kHeaderLine);
+  EXPECT_EQ(lookAt(csvPath()).inode, before.inode);
+  std::filesystem::remove(other);
+  std::filesystem::remove_all(small);
+  expectIntact();
+}
+
+TEST_F(AtomicOutputTest, AFileMountedInTheOutputsPlaceIsWrittenInPlace) {
+  // As a container's volume of one file (docker -v host.csv:/data/out.csv):
+  // no rename can replace it, so it is written in place.
+  const std::string host = folder_.file("host.csv");
+  ASSERT_TRUE(writeFileBytes(host, kEarlier));
+  write("out.csv", "");
+  const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
+  const std::string statusFile = folder_.file("status");
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 ||
+        mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount(host.c_str(), csvPath().c_str(), nullptr, MS_BIND, nullptr) != 0) {
+      _exit(100);
+    }
+    writeFileBytes(statusFile, runInProcess(arguments).console);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 100) GTEST_SKIP() << "no mount namespace for this user";
+  EXPECT_EQ(readFileBytes(statusFile), kSuccess);
+  EXPECT_TRUE(readFileBytes(host) == whole_);
+  std::filesystem::remove(host);
+  std::filesystem::remove(statusFile);
   expectIntact();
 }
 

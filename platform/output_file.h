@@ -1,9 +1,15 @@
-// The CSV file's place and the file written there. A regular file, or a
-// path where nothing is yet, is never written in place: the bytes go into
-// a new temporary file beside it, created exclusively, which is renamed
-// over the output once it is complete, so that the output's name always
-// holds either the earlier file or a finished one. Anything else (a
-// device such as /dev/null or NUL, a named pipe) is written straight.
+// The CSV file's place and the file written there. A path where nothing
+// is yet, or a regular file that a new file can replace with nothing lost,
+// gets a new temporary file beside it, created exclusively, which is
+// renamed over the output once it is complete, so that the output's name
+// always holds either the earlier file or a finished one. A regular file
+// that a rename would change in more than its content (on POSIX: one with
+// other links, mounted on its own, whose owner or group this user cannot
+// give, with attributes or an ACL the new file cannot take, in a folder
+// the user may not write) is written in place instead, as careful editors
+// do: the whole output is made in memory first, and the file is written
+// only then. Anything else (a device such as /dev/null or NUL, a named
+// pipe) is written straight.
 // One source per system: output_file_posix.cc (also the web page's
 // in-memory files) and output_file_windows.cc.
 //
@@ -73,13 +79,21 @@ struct OutputPlace {
   unsigned permissions;
   long long owner;
   long long group;
+  // Whether the regular file found is written in place (see above).
+  bool inPlace;
 #endif
 };
 
+// The most bytes an output written in place can take: it is held in
+// memory whole before the file is written.
+constexpr std::size_t kInPlaceCapacity = 4 * 1024 * 1024;
+
 // The file being written.
 struct OutputFile {
-  bool temporary;     // renamed over the output by finishOutputFile
-  std::FILE* stream;  // standard output, written through the C library
+  bool temporary;      // renamed over the output by finishOutputFile
+  bool inPlace;        // the earlier file itself, written by finishOutputFile
+  std::size_t length;  // the bytes held so far, written in place
+  std::FILE* stream;   // standard output, written through the C library
 #ifdef _WIN32
   void* handle;
 #else

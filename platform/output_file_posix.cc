@@ -12,6 +12,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <time.h>
 #include <unistd.h>
 
@@ -80,6 +83,42 @@ int openFolderOf(char* path, const char** name) {
   return folder;
 }
 
+// Whether this user may give a file `group`: the administrator, or a
+// member of it.
+bool mayGiveGroup(gid_t group) {
+  if (geteuid() == 0 || getegid() == group) return true;
+  gid_t groups[256];
+  const int count = getgroups(256, groups);
+  for (int i = 0; i < count; ++i) {
+    if (groups[i] == group) return true;
+  }
+  return false;
+}
+
+// Whether a new file renamed over `name` in `folder` would change more
+// than its content, so that the file is written in place instead: a hard
+// link broken, a file mounted in its place (as a container's volume) that
+// cannot be renamed over, an owner or group this user cannot give, or a
+// folder this user may not write in. (Attributes and ACLs are copied, and
+// checked, when the new file is made.)
+bool mustWriteInPlace(int folder, const char* name, const struct stat& file) {
+  if (file.st_nlink != 1) return true;
+  struct stat folderStatus;
+  if (fstat(folder, &folderStatus) != 0 || folderStatus.st_dev != file.st_dev) return true;
+#if defined(__linux__) && defined(STATX_ATTR_MOUNT_ROOT)
+  struct statx mount = {};
+  if (statx(folder, name, AT_SYMLINK_NOFOLLOW, 0, &mount) == 0 &&
+      (mount.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+      (mount.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0) {
+    return true;
+  }
+#else
+  (void)name;
+#endif
+  if (geteuid() != 0 && (file.st_uid != geteuid() || !mayGiveGroup(file.st_gid))) return true;
+  return faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0;
+}
+
 // Fills `place` from what `name` inside `folder` is, not following a link.
 // Returns false, having filled nothing, for a link.
 bool describe(int folder, const char* name, const struct stat& status, OutputPlace* place) {
@@ -99,9 +138,10 @@ bool describe(int folder, const char* name, const struct stat& status, OutputPla
     if (!writable) {
       place->failure = errno == EROFS ? CreateFailure::folderNotWritable : CreateFailure::readOnly;
     }
-    place->permissions = static_cast<unsigned>(status.st_mode & 0777);
+    place->permissions = static_cast<unsigned>(status.st_mode & 07777);
     place->owner = static_cast<long long>(status.st_uid);
     place->group = static_cast<long long>(status.st_gid);
+    place->inPlace = writable && mustWriteInPlace(folder, name, status);
   }
   return true;
 }
@@ -234,12 +274,117 @@ bool noteWritten(int descriptor, OutputPlace* place) {
   return true;
 }
 
-// Sets a new file's owner, group and exact permission bits, whatever the
-// umask, as the replaced file had them.
-void takeOverAttributes(int descriptor, const OutputPlace& place, mode_t mode) {
-  if (place.kind != OutputKind::regular) return;
+#ifdef __linux__
+// Copies every extended attribute of the earlier file (a user's notes, a
+// POSIX ACL) onto the new one. Returns false when one cannot be read or
+// given, or the earlier file cannot be opened to read them. An earlier
+// file no longer there (another run on this output replaced it meanwhile)
+// has nothing left to keep.
+bool copyAttributes(const OutputPlace& place, int descriptor) {
+  static char names[64 * 1024];
+  static char value[64 * 1024];
+  const int earlier =
+      openat(place.folder, place.name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (earlier < 0) return errno == ENOENT;
+  struct stat status;
+  if (fstat(earlier, &status) != 0 ||
+      static_cast<std::uint64_t>(status.st_ino) != place.identity.index ||
+      static_cast<std::uint64_t>(status.st_dev) != place.identity.volume) {
+    close(earlier);
+    return true;
+  }
+  bool copied = true;
+  const ssize_t length = flistxattr(earlier, names, sizeof names);
+  if (length < 0 && errno != ENOTSUP) copied = false;
+  for (ssize_t at = 0; copied && at < length;) {
+    const char* const attribute = names + at;
+    const ssize_t size = fgetxattr(earlier, attribute, value, sizeof value);
+    copied = size >= 0 &&
+             fsetxattr(descriptor, attribute, value, static_cast<std::size_t>(size), 0) == 0;
+    at += static_cast<ssize_t>(std::strlen(attribute)) + 1;
+  }
+  close(earlier);
+  return copied;
+}
+#else
+bool copyAttributes(const OutputPlace&, int) { return true; }
+#endif
+
+// Gives a new file the replaced file's owner, group, exact permission bits
+// (whatever the umask), attributes and ACL. Returns false when any of them
+// did not take: the earlier file is then written in place instead.
+bool takeOverAttributes(int descriptor, const OutputPlace& place, mode_t mode) {
+  if (place.kind != OutputKind::regular) return true;
   keepOwnerAndGroup(descriptor, place);
+  // The ACL, copied as an attribute, sets the group bits too: the exact
+  // bits last.
+  const bool attributes = copyAttributes(place, descriptor);
   fchmod(descriptor, mode);
+  struct stat status;
+  return attributes && fstat(descriptor, &status) == 0 &&
+         static_cast<long long>(status.st_uid) == place.owner &&
+         static_cast<long long>(status.st_gid) == place.group && (status.st_mode & 07777) == mode;
+}
+
+// The whole output of a file written in place, until it is written.
+char inPlaceBytes[kInPlaceCapacity];
+
+// Opens the earlier file itself to write it in place: inside the held
+// folder, not through a link, and only if it is still the file looked at.
+bool openInPlace(OutputPlace* place, OutputFile* file) {
+  const int descriptor =
+      openat(place->folder, place->name, O_WRONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    place->failure = errno == EACCES || errno == EPERM ? CreateFailure::readOnly : failureOf(errno);
+    return false;
+  }
+  struct stat status;
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_dev) != place->identity.volume ||
+      static_cast<std::uint64_t>(status.st_ino) != place->identity.index) {
+    close(descriptor);
+    return false;
+  }
+  file->descriptor = descriptor;
+  file->inPlace = true;
+  file->length = 0;
+  return true;
+}
+
+// Writes `length` bytes at `offset`, all of them.
+bool writeAt(int descriptor, const char* bytes, std::size_t length, off_t offset) {
+  while (length > 0) {
+    const ssize_t written = pwrite(descriptor, bytes, length, offset);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes += written;
+    length -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
+// Writes the whole output over the earlier file, every interruption held.
+// What lies past the earlier file's end is written first: where the disk
+// has no room for it, the file is cut back to its length, as it was. Only
+// then is the rest written, and the file cut to the output's length.
+bool writeInPlace(const OutputFile& file) {
+  struct stat status;
+  if (fstat(file.descriptor, &status) != 0) return false;
+  const std::size_t earlier = static_cast<std::size_t>(status.st_size);
+  if (file.length > earlier) {
+    if (!writeAt(file.descriptor, inPlaceBytes + earlier, file.length - earlier,
+                 static_cast<off_t>(earlier))) {
+      if (ftruncate(file.descriptor, static_cast<off_t>(earlier)) != 0) {
+        // Nothing more to do: the write message follows.
+      }
+      return false;
+    }
+  }
+  const std::size_t head = file.length < earlier ? file.length : earlier;
+  return writeAt(file.descriptor, inPlaceBytes, head, 0) &&
+         (file.length >= earlier ||
+          ftruncate(file.descriptor, static_cast<off_t>(file.length)) == 0);
 }
 
 #if defined(__linux__) && defined(O_TMPFILE)
@@ -347,13 +492,22 @@ bool openTemporary(OutputPlace* place, OutputFile* file) {
       close(unnamed);
       return false;
     }
-    takeOverAttributes(unnamed, *place, mode);
+    if (!takeOverAttributes(unnamed, *place, mode)) {
+      close(unnamed);
+      return openInPlace(place, file);
+    }
     file->descriptor = unnamed;
     file->temporary = true;
     return true;
   }
-  // The folder refuses a new file: so it would a named one.
-  if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
+  // The folder refuses a new file: so it would a named one. A file this
+  // user may write in a folder they may not is written in place.
+  if (errno == EACCES || errno == EPERM) {
+    if (place->kind == OutputKind::regular) return openInPlace(place, file);
+    place->failure = failureOf(errno);
+    return false;
+  }
+  if (errno == EROFS || errno == ENOSPC || errno == EDQUOT) {
     place->failure = failureOf(errno);
     return false;
   }
@@ -370,12 +524,13 @@ bool openTemporary(OutputPlace* place, OutputFile* file) {
     releaseInterrupts();
     if (descriptor >= 0) {
       lockAsOurs(descriptor);
-      if (!noteWritten(descriptor, place)) {
+      const bool noted = noteWritten(descriptor, place);
+      if (!noted || !takeOverAttributes(descriptor, *place, mode)) {
         close(descriptor);
         removeTemporary(place);
-        return false;
+        place->temporary[0] = '\0';
+        return noted && openInPlace(place, file);
       }
-      takeOverAttributes(descriptor, *place, mode);
       file->descriptor = descriptor;
       file->temporary = true;
       return true;
@@ -477,6 +632,7 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   place->temporary[0] = '\0';
   place->written = {0, 0};
   place->permissions = 0;
+  place->inPlace = false;
   place->owner = -1;
   place->group = -1;
   place->failure = CreateFailure::nameRefused;
@@ -546,6 +702,8 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   file->stream = stream;
   file->descriptor = -1;
   file->temporary = false;
+  file->inPlace = false;
+  file->length = 0;
 }
 
 void releaseOutputPlace(OutputPlace* place) {
@@ -564,7 +722,10 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
   file->descriptor = -1;
   file->stream = nullptr;
   file->temporary = false;
+  file->inPlace = false;
+  file->length = 0;
   ignoreWriteSignals();
+  if (place->kind == OutputKind::regular && place->inPlace) return openInPlace(place, file);
   if (place->kind == OutputKind::fresh || place->kind == OutputKind::regular) {
     return openTemporary(place, file);
   }
@@ -586,6 +747,12 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
 
 bool writeOutputFile(OutputFile* file, const char* bytes, std::size_t length) {
   if (file->stream != nullptr) return std::fwrite(bytes, 1, length, file->stream) == length;
+  if (file->inPlace) {
+    if (length > kInPlaceCapacity - file->length) return false;
+    std::memcpy(inPlaceBytes + file->length, bytes, length);
+    file->length += length;
+    return true;
+  }
   while (length > 0) {
     const ssize_t written = write(file->descriptor, bytes, length);
     if (written < 0 && errno == EINTR) continue;
@@ -606,6 +773,14 @@ bool nameOutputFile(OutputPlace* place, OutputFile* file) {
 
 bool finishOutputFile(OutputPlace* place, OutputFile* file) {
   if (file->stream != nullptr) return std::fflush(file->stream) == 0 && !std::ferror(file->stream);
+  if (file->inPlace) {
+    holdInterrupts();
+    const bool written = writeInPlace(*file);
+    const bool closed = close(file->descriptor) == 0;
+    releaseInterrupts();
+    file->descriptor = -1;
+    return written && closed;
+  }
   if (!file->temporary) {
     const bool closed = close(file->descriptor) == 0;
     file->descriptor = -1;

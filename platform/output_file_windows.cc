@@ -206,6 +206,8 @@ void useOutputStream(std::FILE* stream, OutputPlace* place, OutputFile* file) {
   file->stream = stream;
   file->handle = INVALID_HANDLE_VALUE;
   file->temporary = false;
+  file->inPlace = false;
+  file->length = 0;
 }
 
 void releaseOutputPlace(OutputPlace*) {}
@@ -215,6 +217,8 @@ bool meansStandardOutput(const wchar_t*) { return false; }
 bool openOutputFile(OutputPlace* place, OutputFile* file) {
   file->handle = INVALID_HANDLE_VALUE;
   file->temporary = false;
+  file->inPlace = false;
+  file->length = 0;
   if (place->kind == OutputKind::stream) {
     const HANDLE stream =
         CreateFileW(place->target, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
