@@ -20,6 +20,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -421,9 +422,11 @@ bool makesUnnamedFiles(const std::string& folder) {
 TEST_F(AtomicOutputTest, AnInterruptedRunLeavesTheEarlierOutput) {
   const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
   const std::string statusFile = folder_.file("status");
-  // Every signal another program may send that ends a process by default.
+  // Every signal another program may send that ends a process by default
+  // (of the real-time ones, the lowest two: a memory checker keeps the
+  // highest for itself).
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM,
-                           SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMAX}) {
+                           SIGPROF, SIGXCPU, SIGRTMIN, SIGRTMIN + 1}) {
     write("out.csv", kEarlier);
     const int status = interruptedRun(arguments, signal, false, statusFile);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
@@ -528,6 +531,11 @@ TEST_F(AtomicOutputTest, AsTheFirstProcessOfAPidNamespaceAnInterruptionStillEnds
   // As PID 1 (a container's program, `docker stop`), a signal left to its
   // default action is dropped by the system: the run ends all the same,
   // after removing its file, with the status a shell gives that signal.
+  // valgrind, as the first process of a namespace, ends it its own way.
+  const char* preloaded = std::getenv("LD_PRELOAD");
+  if (preloaded != nullptr && std::strstr(preloaded, "vgpreload") != nullptr) {
+    GTEST_SKIP() << "under valgrind";
+  }
   const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
   const std::string statusFile = folder_.file("status");
   write("out.csv", kEarlier);
