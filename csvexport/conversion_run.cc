@@ -15,6 +15,11 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 
+// A file written in place is held in memory whole first: the largest CSV
+// file must fit.
+static_assert(kTripRecordCapacity * kRowCapacity + kCsvLineCapacity <= kInPlaceCapacity,
+              "the largest CSV file must fit the memory of a file written in place");
+
 namespace {
 
 // Each database's path inside the input folder; null where the folder and

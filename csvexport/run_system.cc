@@ -18,6 +18,6 @@ bool finishThroughSystem(void*, OutputPlace* place, OutputFile* file) {
 
 const RunSystem& systemCalls() {
   static const RunSystem calls = {nullptr, openThroughSystem, writeThroughSystem,
-                                  finishThroughSystem, kSystemDatabaseAccess};
+                                  finishThroughSystem, systemDatabaseAccess()};
   return calls;
 }

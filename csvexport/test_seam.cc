@@ -44,7 +44,7 @@ SeamedSystem::SeamedSystem(TestSeamHook hook) : hook_(std::move(hook)), calls_(s
   calls_.openOutput = openOutput;
   calls_.writeOutput = writeOutput;
   calls_.finishOutput = finishOutput;
-  calls_.databases = {this, openDatabase, databaseUnchanged, kSystemDatabaseAccess.stillAt};
+  calls_.databases = {this, openDatabase, databaseUnchanged, systemDatabaseAccess().stillAt};
 }
 
 bool SeamedSystem::reach(TestSeam point, int detail) const {

@@ -51,8 +51,11 @@ bool stillAtThroughSystem(void*, const NativeChar* path, const DatabaseSeen& see
 
 }  // namespace
 
-const DatabaseAccess kSystemDatabaseAccess = {nullptr, openThroughSystem, unchangedThroughSystem,
-                                              stillAtThroughSystem};
+const DatabaseAccess& systemDatabaseAccess() {
+  static const DatabaseAccess calls = {nullptr, openThroughSystem, unchangedThroughSystem,
+                                       stillAtThroughSystem};
+  return calls;
+}
 
 bool openDatabaseFile(const NativeChar* path, DatabaseFile* database) {
   database->file = nullptr;

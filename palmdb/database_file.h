@@ -75,9 +75,10 @@ void closeDatabaseFile(DatabaseFile* database);
 
 // How a reader reaches its databases: the steps where the system is asked
 // for something, opening a database and checking it again after its last
-// read, and the paths looked at again once the whole set is read. The program passes
-// kSystemDatabaseAccess, the calls above; a test passes calls of its own that change a file at that
-// step, or fail it, before or instead of calling the system's. `context` is given to each call.
+// read, and the paths looked at again once the whole set is read. The
+// program passes systemDatabaseAccess(), the calls above; a test passes
+// calls of its own that change a file at that step, or fail it, before or
+// instead of calling the system's. `context` is given to each call.
 struct DatabaseAccess {
   void* context;
   // As openDatabaseFile.
@@ -88,7 +89,8 @@ struct DatabaseAccess {
   bool (*stillAt)(void* context, const NativeChar* path, const DatabaseSeen& seen);
 };
 
-extern const DatabaseAccess kSystemDatabaseAccess;
+// The system's own calls.
+const DatabaseAccess& systemDatabaseAccess();
 
 // The `length` bytes at `offset`, at most kDatabaseWindowSize of them,
 // valid until the next call for this file. Returns nullptr, without

@@ -17,7 +17,7 @@ class LookupListTest : public testing::Test {
   DatabaseStatus load(const std::string& bytes) {
     const std::string path = folder_.file("TavikWay.PDB");
     EXPECT_TRUE(writeFileBytes(path, bytes));
-    return loadLookupList(kSystemDatabaseAccess, path.c_str(), &database_, &list_);
+    return loadLookupList(systemDatabaseAccess(), path.c_str(), &database_, &list_);
   }
 
   DatabaseStatus loadRecords(const std::vector<std::string>& records) {
@@ -167,10 +167,10 @@ TEST_F(LookupListTest, RefusesDamagedDatabases) {
 }
 
 TEST_F(LookupListTest, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(loadLookupList(kSystemDatabaseAccess, folder_.file("TavikPay.PDB").c_str(), &database_,
+  EXPECT_EQ(loadLookupList(systemDatabaseAccess(), folder_.file("TavikPay.PDB").c_str(), &database_,
                            &list_),
             DatabaseStatus::cannotOpen);
-  EXPECT_EQ(loadLookupList(kSystemDatabaseAccess, folder_.path().c_str(), &database_, &list_),
+  EXPECT_EQ(loadLookupList(systemDatabaseAccess(), folder_.path().c_str(), &database_, &list_),
             DatabaseStatus::cannotOpen);
   EXPECT_EQ(nameOf(1), "<none>");
 }
@@ -187,15 +187,15 @@ bool rewriteThenCheck(void* context, const DatabaseFile* database) {
   const auto* rewrite = static_cast<const RewriteBeforeCheck*>(context);
   std::filesystem::resize_file(rewrite->path, 0);
   if (!writeFileBytes(rewrite->path, rewrite->bytes)) return false;
-  return kSystemDatabaseAccess.unchanged(nullptr, database);
+  return systemDatabaseAccess().unchanged(nullptr, database);
 }
 
 TEST_F(LookupListTest, AListRewrittenWhileItIsReadIsRefusedAndLeftEmpty) {
   const std::string bytes = buildPalmDatabase("TavikWay", {referenceRecord(1, "train")});
   RewriteBeforeCheck rewrite = {folder_.file("TavikWay.PDB"), bytes};
   ASSERT_TRUE(writeFileBytes(rewrite.path, bytes));
-  const DatabaseAccess access = {&rewrite, kSystemDatabaseAccess.open, rewriteThenCheck,
-                                 kSystemDatabaseAccess.stillAt};
+  const DatabaseAccess access = {&rewrite, systemDatabaseAccess().open, rewriteThenCheck,
+                                 systemDatabaseAccess().stillAt};
   EXPECT_EQ(loadLookupList(access, rewrite.path.c_str(), &database_, &list_),
             DatabaseStatus::unreadable);
   EXPECT_EQ(nameOf(1), "<none>");
