@@ -64,11 +64,14 @@ void addInterrupts(sigset_t* set) {
 #endif
 }
 
+// One call a signal, as a run installs some forty: the handler goes in, and
+// where the signal was ignored (nohup and `trap '' INT` ask for that) the
+// earlier action goes back at once. Interrupts are held meanwhile.
 void catchInterrupt(int signal, const struct sigaction& handler) {
   struct sigaction earlier = {};
-  // nohup and `trap '' INT` ask for the signal to be ignored: it stays so.
-  if (sigaction(signal, nullptr, &earlier) == 0 && earlier.sa_handler == SIG_IGN) return;
-  sigaction(signal, &handler, nullptr);
+  if (sigaction(signal, &handler, &earlier) == 0 && earlier.sa_handler == SIG_IGN) {
+    sigaction(signal, &earlier, nullptr);
+  }
 }
 
 void installHandler() {
