@@ -173,15 +173,23 @@ constexpr std::size_t kRandomDigits = 12;
 bool temporaryName(const char* name, char* out, std::size_t capacity) {
   const long process = static_cast<long>(getpid());
   const unsigned long long random = randomPart();
-  int length = std::snprintf(out, capacity, ".%s%s%ld-%012llx%s", name, kTemporaryMark, process,
-                             random, kTemporaryEnd);
+  const int digits = static_cast<int>(kRandomDigits);
+  int length = std::snprintf(out, capacity, ".%s%s%ld-%0*llx%s", name, kTemporaryMark, process,
+                             digits, random, kTemporaryEnd);
   if (length < 0 || static_cast<std::size_t>(length) > kNameMax) {
-    length = std::snprintf(out, capacity, "%s%ld-%012llx%s", kTemporaryMark, process, random,
+    length = std::snprintf(out, capacity, "%s%ld-%0*llx%s", kTemporaryMark, process, digits, random,
                            kTemporaryEnd);
   }
   return length > 0 && static_cast<std::size_t>(length) < capacity;
 }
 
+// A leftover is removed only when it is provably no live run's: a regular
+// file of this user, of one link, with no lock held on it (every run locks
+// its file while it lives, and the system lets go of the lock when the run
+// ends, however it ends), and not empty (a run locks its file before it
+// writes the first byte, so an empty one may be a run's between the two).
+
+#if defined(__linux__) && defined(F_OFD_SETLK)
 // Whether `entry` is a name temporaryName makes for the output `name`:
 // ".NAME.tavik2csv-PID-RANDOM.tmp" or ".tavik2csv-PID-RANDOM.tmp".
 bool isTemporaryNameOf(const char* entry, const char* name) {
@@ -203,13 +211,6 @@ bool isTemporaryNameOf(const char* entry, const char* name) {
   return std::strcmp(entry + kRandomDigits, kTemporaryEnd) == 0;
 }
 
-// A leftover is removed only when it is provably no live run's: a regular
-// file of this user, of one link, with no lock held on it (every run locks
-// its file while it lives, and the system lets go of the lock when the run
-// ends, however it ends), and not empty (a run locks its file before it
-// writes the first byte, so an empty one may be a run's between the two).
-
-#if defined(__linux__) && defined(F_OFD_SETLK)
 // Locks the run's own named temporary file, for as long as it is open.
 void lockAsOurs(int descriptor) {
   struct flock lock = {};
