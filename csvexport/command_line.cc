@@ -210,8 +210,7 @@ bool sameFolder(const NativeChar* first, const NativeChar* second) {
       identifyFile(second[0] == 0 ? kCurrent : second, &secondIdentity) != FileLookup::found) {
     return std::char_traits<NativeChar>::compare(first, second, nativeLength(first) + 1) == 0;
   }
-  return firstIdentity.volume == secondIdentity.volume &&
-         firstIdentity.index == secondIdentity.index;
+  return sameFile(firstIdentity, secondIdentity);
 }
 
 // The folder that `path`, given alone, stands for, into `folder` of

@@ -171,7 +171,7 @@ bool namesStream(const NativeChar* path, std::FILE* stream) {
   FileIdentity file;
   FileIdentity open;
   return identifyFile(path, &file) == FileLookup::found && identifyStream(stream, &open) &&
-         file.volume == open.volume && file.index == open.index;
+         sameFile(file, open);
 }
 
 // Opens the CSV file the command line names, unless it may take a

@@ -13,10 +13,6 @@ bool isNamedLikeDatabase(const NativeChar* name) {
   return false;
 }
 
-bool sameIdentity(const FileIdentity& first, const FileIdentity& second) {
-  return first.volume == second.volume && first.index == second.index;
-}
-
 }  // namespace
 
 bool outputMayReplaceDatabase(const OutputPlace& place,
@@ -32,7 +28,7 @@ bool outputMayReplaceDatabase(const OutputPlace& place,
     // A database that is not there cannot be written over; one the system
     // says nothing about might be this very file.
     if (lookup == FileLookup::unknown) return true;
-    if (lookup == FileLookup::found && sameIdentity(place.identity, database)) return true;
+    if (lookup == FileLookup::found && sameFile(place.identity, database)) return true;
   }
   return false;
 }

@@ -105,8 +105,7 @@ bool databaseStillAt(const NativeChar* path, const DatabaseSeen& seen) {
   FileIdentity identity;
   FileVersion version;
   return path != nullptr && regularFileAt(path, &identity, &version) &&
-         identity.volume == seen.identity.volume && identity.index == seen.identity.index &&
-         sameFileVersion(version, seen.version);
+         sameFile(identity, seen.identity) && sameFileVersion(version, seen.version);
 }
 
 void closeDatabaseFile(DatabaseFile* database) {

@@ -92,6 +92,11 @@ struct FileIdentity {
   std::uint64_t index;
 };
 
+// Whether two identities are of one file.
+inline bool sameFile(const FileIdentity& first, const FileIdentity& second) {
+  return first.volume == second.volume && first.index == second.index;
+}
+
 // The identity of the file at `path`, following links.
 FileLookup identifyFile(const NativeChar* path, FileIdentity* identity);
 

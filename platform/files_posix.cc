@@ -16,13 +16,6 @@
 
 namespace {
 
-bool copyText(const char* text, std::size_t length, char* destination, std::size_t capacity) {
-  if (length >= capacity) return false;
-  std::memcpy(destination, text, length);
-  destination[length] = '\0';
-  return true;
-}
-
 void fillVersion(const struct stat& status, FileVersion* version) {
   version->size = static_cast<std::uint64_t>(status.st_size);
 #ifdef __APPLE__
@@ -75,7 +68,8 @@ bool findNameIgnoringCase(const char* folder, const char* name, char* found, std
   int matches = 0;
   while (const dirent* entry = readdir(entries)) {
     if (equalsIgnoringAsciiCase(entry->d_name, std::strlen(entry->d_name), name) &&
-        ++matches == 1 && !copyText(entry->d_name, std::strlen(entry->d_name), found, capacity)) {
+        ++matches == 1 &&
+        !copyNativeText(entry->d_name, std::strlen(entry->d_name), found, capacity)) {
       matches = 2;
     }
   }
@@ -157,12 +151,12 @@ bool fullPathOf(const char* path, char* full, std::size_t capacity) {
   static char folder[PATH_MAX];
   const char* const given = path[0] == '\0' ? "." : path;
   if (realpath(given, resolved) != nullptr) {
-    return copyText(resolved, std::strlen(resolved), full, capacity);
+    return copyNativeText(resolved, std::strlen(resolved), full, capacity);
   }
   // A file not there yet: its folder resolved, and its own name after it.
   const char* const name = lastPathPart(given, PathSyntax::posix);
   const std::size_t folderLength = static_cast<std::size_t>(name - given);
-  const bool folderFits = copyText(given, folderLength, folder, sizeof folder);
+  const bool folderFits = copyNativeText(given, folderLength, folder, sizeof folder);
   if (folderFits && realpath(folderLength == 0 ? "." : folder, resolved) != nullptr &&
       joinPath(resolved, name, PathSyntax::posix, full, capacity)) {
     return true;
@@ -172,5 +166,5 @@ bool fullPathOf(const char* path, char* full, std::size_t capacity) {
       joinPath(resolved, path, PathSyntax::posix, full, capacity)) {
     return true;
   }
-  return copyText(path, std::strlen(path), full, capacity);
+  return copyNativeText(path, std::strlen(path), full, capacity);
 }

@@ -10,13 +10,6 @@
 
 namespace {
 
-bool copyText(const wchar_t* text, std::size_t length, wchar_t* destination, std::size_t capacity) {
-  if (length >= capacity) return false;
-  std::wmemcpy(destination, text, length);
-  destination[length] = L'\0';
-  return true;
-}
-
 // A handle for the file's information alone, whoever holds it open: no
 // access asked for, and backup semantics admit a folder too.
 HANDLE openForInformation(const wchar_t* path) {
@@ -152,7 +145,7 @@ bool writtenFileName(const wchar_t* path, wchar_t* name, std::size_t capacity) {
     // A device (NUL, CON) has no file name: it is named as given.
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     const wchar_t* last = lastPathPart(path, PathSyntax::windows);
-    return copyText(last, std::wcslen(last), name, capacity);
+    return copyNativeText(last, std::wcslen(last), name, capacity);
   }
   if (file != INVALID_HANDLE_VALUE) {
     // An existing file: the name it is stored under, at the end of whatever
@@ -166,7 +159,7 @@ bool writtenFileName(const wchar_t* path, wchar_t* name, std::size_t capacity) {
   }
   if (length == 0 || length >= kPathCapacity) return false;
   const wchar_t* last = lastPathPart(fullPath, PathSyntax::windows);
-  return copyText(last, std::wcslen(last), name, capacity);
+  return copyNativeText(last, std::wcslen(last), name, capacity);
 }
 
 bool findNameIgnoringCase(const wchar_t*, const wchar_t*, wchar_t*, std::size_t) { return false; }
@@ -199,5 +192,5 @@ bool fullPathOf(const wchar_t* path, wchar_t* full, std::size_t capacity) {
   const wchar_t* const given = path[0] == L'\0' ? L"." : path;
   const DWORD length = GetFullPathNameW(given, static_cast<DWORD>(capacity), full, nullptr);
   if (length > 0 && length < capacity) return true;
-  return copyText(path, std::wcslen(path), full, capacity);
+  return copyNativeText(path, std::wcslen(path), full, capacity);
 }

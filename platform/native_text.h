@@ -38,6 +38,17 @@ inline bool nativeFromAscii(const char* ascii, NativeChar* out, std::size_t capa
   return true;
 }
 
+// Copies the `length` characters at `text` and a zero into `destination`
+// of `capacity` characters. Returns false, copying nothing, when they do
+// not fit.
+inline bool copyNativeText(const NativeChar* text, std::size_t length, NativeChar* destination,
+                           std::size_t capacity) {
+  if (length >= capacity) return false;
+  std::char_traits<NativeChar>::copy(destination, text, length);
+  destination[length] = 0;
+  return true;
+}
+
 // Whether `text` begins with `ascii`, ASCII text, exactly.
 inline bool nativeStartsWith(const NativeChar* text, const char* ascii) {
   for (; *ascii != '\0'; ++text, ++ascii) {

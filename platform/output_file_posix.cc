@@ -38,13 +38,6 @@ constexpr int kMostLinks = 40;
 // The longest name most file systems take.
 constexpr std::size_t kNameMax = 255;
 
-bool copyText(const char* text, std::size_t length, char* destination, std::size_t capacity) {
-  if (length >= capacity) return false;
-  std::memcpy(destination, text, length);
-  destination[length] = '\0';
-  return true;
-}
-
 // Why a call on the output's folder or file failed, from its errno.
 CreateFailure failureOf(int error) {
   switch (error) {
@@ -637,14 +630,14 @@ void findOutputPlace(const char* path, OutputPlace* place) {
   place->owner = -1;
   place->group = -1;
   place->failure = CreateFailure::nameRefused;
-  if (path[0] == '\0' || !copyText(path, std::strlen(path), current, sizeof current)) return;
+  if (path[0] == '\0' || !copyNativeText(path, std::strlen(path), current, sizeof current)) return;
   place->failure = CreateFailure::unknown;
   // A device, a pipe or a terminal, as the system resolves the path
   // (/dev/stdout leads through links that name no file).
   struct stat followed;
   if (stat(path, &followed) == 0 && !S_ISREG(followed.st_mode) && !S_ISDIR(followed.st_mode)) {
     const char* last = lastPathPart(path, PathSyntax::posix);
-    if (!copyText(last, std::strlen(last), place->name, sizeof place->name)) return;
+    if (!copyNativeText(last, std::strlen(last), place->name, sizeof place->name)) return;
     if (!holdStream(path, &followed, place)) return;
     place->identity.volume = static_cast<std::uint64_t>(followed.st_dev);
     place->identity.index = static_cast<std::uint64_t>(followed.st_ino);
@@ -662,7 +655,7 @@ void findOutputPlace(const char* path, OutputPlace* place) {
     struct stat status;
     const bool found = name[0] != '\0' && fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (name[0] == '\0' || (!found && errno != ENOENT) ||
-        !copyText(name, std::strlen(name), place->name, sizeof place->name)) {
+        !copyNativeText(name, std::strlen(name), place->name, sizeof place->name)) {
       place->failure = name[0] == '\0' ? CreateFailure::folderInPlace : failureOf(errno);
       close(folder);
       return;
