@@ -1,0 +1,60 @@
+// The scratch file on POSIX systems: made with mkstemp and unlinked at
+// once; the library opens it again through the descriptor's name.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/scratch_file.h"
+
+namespace {
+
+constexpr char kPattern[] = "/tavik2csv-XXXXXX";
+
+// Where the file goes: $TMPDIR when it is set and the pattern fits after
+// it, else /tmp.
+void scratchPattern(char* pattern, std::size_t capacity) {
+  const char* folder = std::getenv("TMPDIR");
+  if (folder == nullptr || folder[0] == '\0' || std::strlen(folder) + sizeof kPattern > capacity) {
+    folder = "/tmp";
+  }
+  std::snprintf(pattern, capacity, "%s%s", folder, kPattern);
+}
+
+}  // namespace
+
+bool openScratchFile(ScratchFile* file) {
+  file->descriptor = -1;
+  char pattern[4096];
+  scratchPattern(pattern, sizeof pattern);
+  const int descriptor = mkostemp(pattern, O_CLOEXEC);
+  if (descriptor < 0) return false;
+  unlink(pattern);
+  // Linux names every open descriptor under /proc/self/fd, where opening
+  // reaches the file even with no name left in any folder; other systems
+  // have /dev/fd.
+  const char* const folder = access("/proc/self/fd", F_OK) == 0 ? "/proc/self/fd" : "/dev/fd";
+  std::snprintf(file->name, sizeof file->name, "%s/%d", folder, descriptor);
+  file->descriptor = descriptor;
+  return true;
+}
+
+bool readScratchFile(ScratchFile* file, long long offset, char* bytes, std::size_t capacity,
+                     std::size_t* length) {
+  for (;;) {
+    const ssize_t got = pread(file->descriptor, bytes, capacity, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    *length = static_cast<std::size_t>(got);
+    return true;
+  }
+}
+
+void closeScratchFile(ScratchFile* file) {
+  if (file->descriptor >= 0) close(file->descriptor);
+  file->descriptor = -1;
+}
