@@ -4,7 +4,8 @@
 // its start. The program then reads back, through its own handle, what
 // the library wrote.
 //
-// The file lies in the system's temporary folder ($TMPDIR, else /tmp) and
+// The file lies in the system's temporary folder ($TMPDIR, or /tmp when
+// that fails) and
 // has no name there from the moment it is made, so that nothing of it is
 // left however the run ends; the library reaches it through the open
 // descriptor's name under /proc/self/fd (or /dev/fd). One source per

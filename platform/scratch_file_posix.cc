@@ -1,4 +1,4 @@
-// The scratch file on POSIX systems: made with mkstemp and unlinked at
+// The scratch file on POSIX systems: made with mkostemp and unlinked at
 // once; the library opens it again through the descriptor's name.
 
 #include <errno.h>
@@ -15,25 +15,28 @@ namespace {
 
 constexpr char kPattern[] = "/tavik2csv-XXXXXX";
 
-// Where the file goes: $TMPDIR when it is set and the pattern fits after
-// it, else /tmp.
-void scratchPattern(char* pattern, std::size_t capacity) {
-  const char* folder = std::getenv("TMPDIR");
-  if (folder == nullptr || folder[0] == '\0' || std::strlen(folder) + sizeof kPattern > capacity) {
-    folder = "/tmp";
+// Makes the file in `folder`, unless the pattern does not fit after it;
+// returns its descriptor or -1.
+int makeUnnamedFile(const char* folder) {
+  char pattern[4096];
+  if (folder == nullptr || folder[0] == '\0' ||
+      std::strlen(folder) + sizeof kPattern > sizeof pattern) {
+    return -1;
   }
-  std::snprintf(pattern, capacity, "%s%s", folder, kPattern);
+  std::snprintf(pattern, sizeof pattern, "%s%s", folder, kPattern);
+  const int descriptor = mkostemp(pattern, O_CLOEXEC);
+  if (descriptor >= 0) unlink(pattern);
+  return descriptor;
 }
 
 }  // namespace
 
 bool openScratchFile(ScratchFile* file) {
   file->descriptor = -1;
-  char pattern[4096];
-  scratchPattern(pattern, sizeof pattern);
-  const int descriptor = mkostemp(pattern, O_CLOEXEC);
+  // $TMPDIR first, as the library's own temporary files, then /tmp.
+  int descriptor = makeUnnamedFile(std::getenv("TMPDIR"));
+  if (descriptor < 0) descriptor = makeUnnamedFile("/tmp");
   if (descriptor < 0) return false;
-  unlink(pattern);
   // Linux names every open descriptor under /proc/self/fd, where opening
   // reaches the file even with no name left in any folder; other systems
   // have /dev/fd.

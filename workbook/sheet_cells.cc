@@ -69,10 +69,12 @@ std::size_t writeCellText(const char* text, std::size_t length, char* out) {
   for (std::size_t i = 0; i < decodedLength; ++i) {
     const char c = decoded[i];
     const auto byte = static_cast<unsigned char>(c);
-    if ((byte < 0x20 && c != '\n') || opensEscape(decoded + i, decodedLength - i)) {
-      at = writeEscape(at, byte);
-    } else {
+    // One test for the ordinary byte, which is most of them.
+    if (byte > 0x5F || (byte > 0x1F && c != '_') || c == '\n' ||
+        (c == '_' && !opensEscape(decoded + i, decodedLength - i))) {
       *at++ = c;
+    } else {
+      at = writeEscape(at, byte);
     }
   }
   *at = '\0';

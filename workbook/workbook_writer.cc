@@ -60,7 +60,11 @@ void keep(WorkbookWriter* writer, lxw_error error) {
 
 void writeText(WorkbookWriter* writer, int column, const TextView& text) {
   const std::size_t length = writeCellText(text.bytes, text.length, writer->cell);
-  widen(writer, column, cellTextWidth(writer->cell, length));
+  // A text shows no wider than its UTF-8 bytes, and a column no wider
+  // than kWidestColumn: most texts need no measuring.
+  if (writer->widths[column]<kWidestColumn&& static_cast<int>(length)> writer->widths[column]) {
+    widen(writer, column, cellTextWidth(writer->cell, length));
+  }
   // An empty text is no cell; the library leaves it out too.
   if (length == 0) return;
   keep(writer, worksheet_write_string(writer->sheet, writer->nextRow,
@@ -135,10 +139,12 @@ WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const Wor
   writer->nextRow = 1;
   writer->failed = false;
   for (int& width : writer->widths) width = 0;
-  // Each row goes to the library's temporary file as soon as the next
-  // begins, so that its memory stays the same whatever the number of trips.
+  // The cells stay in memory until the end (about 3 MiB at the most
+  // trips), and each text once in the shared strings: a smaller sheet
+  // to compress than with every text in its cell, which the library's
+  // constant_memory mode writes (half again the time).
   lxw_workbook_options options = {};
-  options.constant_memory = LXW_TRUE;
+  options.constant_memory = LXW_FALSE;
   options.tmpdir = nullptr;
   options.use_zip64 = LXW_FALSE;
   writer->workbook = workbook_new_opt(path, &options);

@@ -18,10 +18,11 @@
 // entries carry the library's fixed 1980/01/01, so the same databases give
 // the same bytes on every run and system.
 //
-// The library keeps each row in a temporary file of its own (in the
-// system's temporary folder, and on POSIX without a name from the moment
-// it is made) and writes the finished zip to the path it is given, which it
-// opens itself.
+// The library holds the cells in memory, writes each part of the zip
+// into a temporary file of its own first (in the system's temporary
+// folder; on POSIX without a name from the moment it is made, on Windows
+// removed by the system when closed), and writes the finished zip to the
+// path it is given, which it opens itself.
 
 #ifndef TAVIK2CSV_WORKBOOK_WORKBOOK_WRITER_H_
 #define TAVIK2CSV_WORKBOOK_WORKBOOK_WRITER_H_
