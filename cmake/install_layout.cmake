@@ -15,6 +15,8 @@
 #   share/man/man1/tavik2csv.1 share/man/ja/man1/tavik2csv.1
 #   share/doc/tavik2csv/ README-ja.txt README.txt LICENSE CHANGELOG.md
 #                        examples/Tavik*.PDB
+#                        LIBRARY-LICENSES (a program with libxlsxwriter
+#                        and zlib compiled in: their licences)
 #   share/tavik2csv/tavik2csv.html
 # The page is the web build's (emcmake), which installs it alone; another
 # build installs it beside the program when TAVIK2CSV_PAGE names one that
@@ -74,4 +76,7 @@ else()
   install(FILES doc/README-ja.txt doc/README.txt LICENSE CHANGELOG.md
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${example_databases} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  if(TAVIK2CSV_LIBRARY_LICENSES)
+    install(FILES ${TAVIK2CSV_LIBRARY_LICENSES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
 endif()

@@ -12,7 +12,8 @@
 #   compiled with emcc, since Debian's emscripten offers no port.
 set(TAVIK2CSV_XLSXWRITER_SOURCE "" CACHE PATH
     "Debian's libxlsxwriter source, unpacked, to build statically (empty: the system's library)")
-set(TAVIK2CSV_ZLIB_SOURCE "" CACHE PATH "zlib's source, unpacked, for the page's build")
+set(TAVIK2CSV_ZLIB_SOURCE "" CACHE PATH
+    "zlib's source, unpacked: compiled for the page, its licence for every static build")
 
 if(TAVIK2CSV_XLSXWRITER_SOURCE STREQUAL "")
   find_package(PkgConfig REQUIRED)
@@ -83,6 +84,20 @@ if(EMSCRIPTEN)
   add_dependencies(xlsxwriter_build zlib_static)
 endif()
 file(MAKE_DIRECTORY ${xlsxwriter_prefix}/include)
+
+# The libraries' licences, installed with the program
+# (cmake/install_layout.cmake).
+if(TAVIK2CSV_ZLIB_SOURCE STREQUAL "")
+  message(FATAL_ERROR "a static workbook build needs TAVIK2CSV_ZLIB_SOURCE for zlib's licence")
+endif()
+set(TAVIK2CSV_LIBRARY_LICENSES ${PROJECT_BINARY_DIR}/LIBRARY-LICENSES)
+add_custom_command(
+  OUTPUT ${TAVIK2CSV_LIBRARY_LICENSES}
+  COMMAND bash ${PROJECT_SOURCE_DIR}/tools/library_licenses.sh ${TAVIK2CSV_XLSXWRITER_SOURCE}
+          ${TAVIK2CSV_ZLIB_SOURCE} > ${TAVIK2CSV_LIBRARY_LICENSES}
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/library_licenses.sh
+  VERBATIM)
+add_custom_target(library_licenses ALL DEPENDS ${TAVIK2CSV_LIBRARY_LICENSES})
 add_library(xlsxwriter_library INTERFACE)
 add_dependencies(xlsxwriter_library xlsxwriter_build)
 target_include_directories(xlsxwriter_library SYSTEM INTERFACE ${xlsxwriter_prefix}/include)

@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
-# Writes the licences of the libraries compiled into the release's
-# programs (libxlsxwriter with the parts it bundles, and zlib), from
-# Debian's source packages as tools/debian_sources.sh unpacks them:
+# Writes the licences of the libraries compiled into a static program
+# (libxlsxwriter with the parts it bundles, and zlib), from Debian's source
+# packages as tools/debian_sources.sh unpacks them:
 #
-#   tools/library_licenses.sh SOURCES_FOLDER >LIBRARY-LICENSES
+#   tools/library_licenses.sh XLSXWRITER_SOURCE ZLIB_SOURCE >LIBRARY-LICENSES
+#
+# The build runs it (cmake/xlsxwriter.cmake); the file is installed beside
+# the guides.
 set -euo pipefail
-sources=$1
+xlsxwriter=$1 zlib=$2
 xlsxwriter_version=$(sed -n 's/^#define LXW_VERSION "\(.*\)"$/\1/p' \
-  "$sources/libxlsxwriter/include/xlsxwriter.h")
-zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"$/\1/p' "$sources/zlib/zlib.h")
+  "$xlsxwriter/include/xlsxwriter.h")
+zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"$/\1/p' "$zlib/zlib.h")
 cat <<END
 Libraries in tavik2csv
 ======================
 
-The Linux program of this release holds these libraries, compiled from
-Debian's source packages libxlsxwriter and zlib (apt-get source
-libxlsxwriter zlib):
+This program holds these libraries, compiled from Debian's source
+packages libxlsxwriter and zlib (apt-get source libxlsxwriter zlib):
 
 - libxlsxwriter $xlsxwriter_version, which writes the Excel workbook (BSD-2-Clause),
   with the parts it bundles: minizip (Zlib), tmpfileplus (MPL-2.0), the
@@ -32,11 +34,11 @@ libxlsxwriter
 END
 # Its licence page, without the documentation's markup lines.
 grep -v -e '^/\*\*$' -e '^\*/$' -e '^@page' -e '^Next: @ref' -e '^See also @ref' \
-  "$sources/libxlsxwriter/License.txt" | cat -s
+  "$xlsxwriter/License.txt" | cat -s
 cat <<'END'
 
 zlib
 ----
 
 END
-cat "$sources/zlib/LICENSE"
+cat "$zlib/LICENSE"
