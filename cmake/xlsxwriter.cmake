@@ -54,7 +54,7 @@ set(xlsxwriter_arguments
   -DCMAKE_INSTALL_PREFIX=${xlsxwriter_prefix}
   -DCMAKE_INSTALL_LIBDIR=lib
   -DCMAKE_BUILD_TYPE=Release
-  "-DCMAKE_C_FLAGS=-ffile-prefix-map=${TAVIK2CSV_XLSXWRITER_SOURCE}=libxlsxwriter"
+  -DCMAKE_PROJECT_INCLUDE=${PROJECT_SOURCE_DIR}/cmake/xlsxwriter_paths.cmake
   # Its cmake_minimum_required(3.1) is refused by CMake 4 without this.
   -DCMAKE_POLICY_VERSION_MINIMUM=3.5
   -DBUILD_SHARED_LIBS=OFF

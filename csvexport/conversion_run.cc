@@ -192,7 +192,7 @@ DatabaseStatus writeWorkbookTrips(Conversion* run) {
   quietStandardError();
   WorkbookStatus written = WorkbookStatus::cannotCreate;
   if (openScratchFile(&run->scratch)) {
-    written = startWorkbook(&run->workbook, run->scratch.name, lists);
+    written = startWorkbook(&run->workbook, run->scratch.name, run->scratch.folder, lists);
   }
   if (written == WorkbookStatus::ok) {
     TripRecord trip;

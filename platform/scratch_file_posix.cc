@@ -15,17 +15,18 @@ namespace {
 
 constexpr char kPattern[] = "/tavik2csv-XXXXXX";
 
-// Makes the file in `folder`, unless the pattern does not fit after it;
-// returns its descriptor or -1.
-int makeUnnamedFile(const char* folder) {
-  char pattern[4096];
-  if (folder == nullptr || folder[0] == '\0' ||
-      std::strlen(folder) + sizeof kPattern > sizeof pattern) {
+// Makes the file in `folder`, unless the pattern does not fit after it,
+// and keeps the folder in `file`; returns its descriptor or -1.
+int makeUnnamedFile(const char* folder, ScratchFile* file) {
+  char pattern[sizeof file->folder + sizeof kPattern];
+  if (folder == nullptr || folder[0] == '\0' || std::strlen(folder) >= sizeof file->folder) {
     return -1;
   }
   std::snprintf(pattern, sizeof pattern, "%s%s", folder, kPattern);
   const int descriptor = mkostemp(pattern, O_CLOEXEC);
-  if (descriptor >= 0) unlink(pattern);
+  if (descriptor < 0) return -1;
+  unlink(pattern);
+  std::snprintf(file->folder, sizeof file->folder, "%s", folder);
   return descriptor;
 }
 
@@ -34,8 +35,8 @@ int makeUnnamedFile(const char* folder) {
 bool openScratchFile(ScratchFile* file) {
   file->descriptor = -1;
   // $TMPDIR first, as the library's own temporary files, then /tmp.
-  int descriptor = makeUnnamedFile(std::getenv("TMPDIR"));
-  if (descriptor < 0) descriptor = makeUnnamedFile("/tmp");
+  int descriptor = makeUnnamedFile(std::getenv("TMPDIR"), file);
+  if (descriptor < 0) descriptor = makeUnnamedFile("/tmp", file);
   if (descriptor < 0) return false;
   // Linux names every open descriptor under /proc/self/fd, where opening
   // reaches the file even with no name left in any folder; other systems

@@ -18,6 +18,10 @@ the databases:
     workbook_test.py TAVIK2CSV FOLDER...
     workbook_test.py --libreoffice SOFFICE TAVIK2CSV FOLDER...
 
+TAVIK2CSV_RUNNER, when set, runs the program (wine, for the Windows
+build); with TAVIK2CSV_SAME_AS, a program for this system, every workbook
+must also be that program's, byte for byte.
+
 With --libreoffice, each workbook is also loaded by LibreOffice headless
 and saved again as .xlsx, and its cells must read back the same (a CR read
 as LF and control characters dropped are LibreOffice's own, and allowed).
@@ -233,9 +237,14 @@ def check_workbook(path, rows, problems):
     return book
 
 
+def command(program):
+    runner = os.environ.get("TAVIK2CSV_RUNNER")
+    return [runner, program] if runner else [program]
+
+
 def convert(program, folder, output):
-    return subprocess.run([program, "-i:" + folder, "-o:" + output, "-f:xlsx"],
-                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60, check=False)
+    return subprocess.run(command(program) + ["-i:" + folder, "-o:" + output, "-f:xlsx"],
+                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, check=False)
 
 
 def check_folder(program, folder, work, soffice):
@@ -255,10 +264,17 @@ def check_folder(program, folder, work, soffice):
     with open(again, "rb") as file:
         if file.read() != first:
             problems.append("a second run wrote other bytes")
-    piped = subprocess.run([program, "-i:" + folder, "-o:-", "-f:xlsx"], stdout=subprocess.PIPE,
-                           stderr=subprocess.PIPE, timeout=60, check=False)
+    piped = subprocess.run(command(program) + ["-i:" + folder, "-o:-", "-f:xlsx"],
+                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, check=False)
     if piped.stdout != first or piped.stderr != SUCCESS:
         problems.append(f"-o:- gave {len(piped.stdout)} other bytes, {piped.stderr!r}")
+    same_as = os.environ.get("TAVIK2CSV_SAME_AS")
+    if same_as:
+        other = subprocess.run([same_as, "-i:" + folder, "-o:-", "-f:xlsx"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=60,
+                               check=False)
+        if other.stdout != first:
+            problems.append(f"{same_as} writes other bytes")
     if soffice:
         check_libreoffice(soffice, path, rows, work, problems)
     return rows, problems

@@ -134,7 +134,8 @@ void prepareWorkbookNames(const LookupList& list, WorkbookNames* names) {
   }
 }
 
-WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const WorkbookLists& lists) {
+WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const char* temporaryFolder,
+                             const WorkbookLists& lists) {
   writer->lists = lists;
   writer->nextRow = 1;
   writer->failed = false;
@@ -145,7 +146,8 @@ WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const Wor
   // constant_memory mode writes (half again the time).
   lxw_workbook_options options = {};
   options.constant_memory = LXW_FALSE;
-  options.tmpdir = nullptr;
+  // The library's option is not const; it only reads it.
+  options.tmpdir = const_cast<char*>(temporaryFolder);
   options.use_zip64 = LXW_FALSE;
   writer->workbook = workbook_new_opt(path, &options);
   if (writer->workbook == nullptr) return WorkbookStatus::cannotCreate;

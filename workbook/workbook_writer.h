@@ -19,10 +19,10 @@
 // the same bytes on every run and system.
 //
 // The library holds the cells in memory, writes each part of the zip
-// into a temporary file of its own first (in the system's temporary
-// folder; on POSIX without a name from the moment it is made, on Windows
-// removed by the system when closed), and writes the finished zip to the
-// path it is given, which it opens itself.
+// into a temporary file of its own first (in the folder it is given; on
+// POSIX without a name from the moment it is made, on Windows removed by
+// the system when closed), and writes the finished zip to the path it is
+// given, which it opens itself.
 
 #ifndef TAVIK2CSV_WORKBOOK_WORKBOOK_WRITER_H_
 #define TAVIK2CSV_WORKBOOK_WORKBOOK_WRITER_H_
@@ -98,11 +98,13 @@ struct WorkbookWriter {
   char cell[kCellBytesPerStoredByte * kCellTextCapacity + 1];
 };
 
-// Starts the workbook that finishWorkbook writes to `path` (UTF-8 on
-// Windows, where the library turns it into UTF-16; bytes elsewhere), with
-// the title row. `lists` stay in use until then. On cannotCreate there is
-// nothing to finish.
-WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const WorkbookLists& lists);
+// Starts the workbook that finishWorkbook writes to `path`, with the
+// library's temporary files in `temporaryFolder` (both in the bytes the
+// library's file calls take: the ANSI code page under mingw), and the title
+// row. `lists` stay in use until then. On cannotCreate there is nothing to
+// finish.
+WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const char* temporaryFolder,
+                             const WorkbookLists& lists);
 
 // Adds the row of `trip`. A failure is kept for finishWorkbook.
 void addWorkbookRow(WorkbookWriter* writer, const SheetTrip& trip);
