@@ -7,6 +7,8 @@
 # (cmake/notepad_text.cmake):
 #   tavik2csv.exe tavik2csv.html README-ja.txt README.txt LICENSE.txt
 #   CHANGELOG.txt examples/Palm/YamadaT/Backup/Tavik*.PDB
+#   LIBRARY-LICENSES.txt (a program with libxlsxwriter and zlib compiled
+#   in: their licences)
 # the examples laid out as Palm Desktop keeps a user's backup, deep enough
 # that a double click beside the program does not find them: it shows the
 # way instead, and dropping examples\Palm\YamadaT tries what users do.
@@ -33,6 +35,12 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/tavik2csv.1.in
 configure_file(${PROJECT_SOURCE_DIR}/doc/ja/tavik2csv.1.in
                ${PROJECT_BINARY_DIR}/man/ja/man1/tavik2csv.1 @ONLY)
 
+# The libraries' licences are made with the program, which is all the
+# release builds.
+if(TARGET library_licenses AND TARGET tavik2csv)
+  add_dependencies(tavik2csv library_licenses)
+endif()
+
 if(EMSCRIPTEN)
   install(FILES ${PROJECT_BINARY_DIR}/tavik2csv.html
           DESTINATION ${CMAKE_INSTALL_DATADIR}/tavik2csv)
@@ -54,6 +62,16 @@ elseif(WIN32)
       VERBATIM)
     list(APPEND notepad_texts ${PROJECT_BINARY_DIR}/notepad/${name})
   endforeach()
+  if(TAVIK2CSV_LIBRARY_LICENSES)
+    add_custom_command(
+      OUTPUT ${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${TAVIK2CSV_LIBRARY_LICENSES}
+              -DOUTPUT=${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt
+              -P ${PROJECT_SOURCE_DIR}/cmake/notepad_text.cmake
+      DEPENDS ${TAVIK2CSV_LIBRARY_LICENSES} ${PROJECT_SOURCE_DIR}/cmake/notepad_text.cmake
+      VERBATIM)
+    list(APPEND notepad_texts ${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt)
+  endif()
   add_custom_target(notepad_texts DEPENDS ${notepad_texts})
   add_dependencies(tavik2csv notepad_texts)
 

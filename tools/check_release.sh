@@ -238,13 +238,13 @@ done
 echo "== the Windows zip"
 mkdir -p "$scratch/zip"
 if python3 - "$dist/$zip_file" "$scratch/zip" doc/README-ja.txt doc/README.txt LICENSE \
-  CHANGELOG.md <<'EOF'
+  CHANGELOG.md "$build/linux/LIBRARY-LICENSES" <<'EOF'
 import re
 import sys
 import zipfile
 
 archive, folder, *guides = sys.argv[1:]
-texts = ["README-ja.txt", "README.txt", "LICENSE.txt", "CHANGELOG.txt"]
+texts = ["README-ja.txt", "README.txt", "LICENSE.txt", "CHANGELOG.txt", "LIBRARY-LICENSES.txt"]
 # The examples laid out as Palm Desktop keeps a user's backup.
 backup = "examples/Palm/YamadaT/Backup/"
 databases = [backup + name for name in ("TavikCat.PDB", "TavikDB.PDB", "TavikPay.PDB",
@@ -363,6 +363,12 @@ for format in sjis utf8; do
   cmp -s "$scratch/zip/run/$format.csv" "$scratch/tar/run/$format.csv" ||
     fail "-f:$format: the .exe's file differs from the Linux program's"
 done
+if cmp -s <(cd "$scratch/zip" && "${japanese[@]}" wine "$exe" "-i:$examples" -o:- -f:xlsx 2>/dev/null) \
+  <("$program" "-i:$examples" -o:- -f:xlsx 2>/dev/null); then
+  pass "the zip's .exe writes the Linux program's workbook, byte for byte"
+else
+  fail "the zip's .exe writes another workbook than the Linux program"
+fi
 version_check "the zip's .exe" "${japanese[@]}" wine "$exe"
 # As a user tries it first, in the zip extracted anew: the examples' user
 # folder dropped on the .exe, which gets the folder as its one argument

@@ -77,8 +77,10 @@ if [ -z "$version" ]; then
 fi
 echo "version $version, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
 
-echo "== Windows program (mingw-w64)"
+echo "== Windows program (mingw-w64, libxlsxwriter compiled in)"
 cmake --preset windows -B "$build/windows" "$reproducible" "-DTAVIK2CSV_PAGE=$built_page" \
+  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
+  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" \
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp" >/dev/null
 cmake --build "$build/windows" --target tavik2csv -j "$(nproc)" >/dev/null
 
