@@ -73,6 +73,11 @@ elseif(WIN32)
     list(APPEND notepad_texts ${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt)
   endif()
   add_custom_target(notepad_texts DEPENDS ${notepad_texts})
+  # The licences are made in the workbook's folder: made before they are
+  # read here.
+  if(TARGET library_licenses)
+    add_dependencies(notepad_texts library_licenses)
+  endif()
   add_dependencies(tavik2csv notepad_texts)
 
   install(TARGETS tavik2csv RUNTIME DESTINATION .)

@@ -63,6 +63,14 @@ set(xlsxwriter_arguments
   -DUSE_NO_MD5=ON
   -DZLIB_INCLUDE_DIR=${zlib_include}
   -DZLIB_LIBRARY=${zlib_library})
+# On Linux its temporary files come from the C library's tmpfile(), which
+# makes them with no name at all (O_TMPFILE), where its own tmpfileplus
+# names each for a moment: a SIGKILL then could leave one. Windows'
+# tmpfile() writes in the drive's root, so there tmpfileplus stays, whose
+# files the system removes when the program ends in whatever way.
+if(NOT WIN32 AND NOT EMSCRIPTEN)
+  list(APPEND xlsxwriter_arguments -DUSE_STANDARD_TMPFILE=ON)
+endif()
 if(CMAKE_TOOLCHAIN_FILE)
   list(APPEND xlsxwriter_arguments -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
 endif()

@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/output_file.h"
 #ifdef TAVIK2CSV_WORKBOOK
+#include "platform/interrupts.h"
 #include "platform/quiet_errors.h"
 #include "platform/scratch_file.h"
 #include "workbook/workbook_writer.h"
@@ -189,6 +190,11 @@ DatabaseStatus writeWorkbookTrips(Conversion* run) {
                                &run->lists.payments.list,   &run->workbookNames[kPayment],
                                &run->lists.categories.list, &run->workbookNames[kCategory]};
   DatabaseStatus status = DatabaseStatus::ok;
+  // The library names each of its temporary files for a moment before it
+  // unlinks it, and on Windows the scratch file has a name until it is
+  // read back: an interruption waits until they are gone, so that it
+  // leaves none behind.
+  holdInterrupts();
   quietStandardError();
   WorkbookStatus written = WorkbookStatus::cannotCreate;
   if (openScratchFile(&run->scratch)) {
@@ -207,6 +213,7 @@ DatabaseStatus writeWorkbookTrips(Conversion* run) {
   run->workbookFailed =
       written != WorkbookStatus::ok || (status == DatabaseStatus::ok && !copyWorkbook(run));
   closeScratchFile(&run->scratch);
+  releaseInterrupts();
   return status;
 }
 #endif

@@ -5,9 +5,10 @@
 // library wrote. One source per system:
 //
 //   scratch_file_posix.cc    in the system's temporary folder ($TMPDIR, or
-//                            /tmp when that fails), with no name there from
-//                            the moment it is made, so that nothing of it
-//                            is left however the run ends; the library
+//                            /tmp when that fails), with no name there
+//                            (O_TMPFILE; where that is missing, unlinked
+//                            as soon as made), so that nothing of it is
+//                            left however the run ends; the library
 //                            reaches it through the open descriptor's name
 //                            under /proc/self/fd (or /dev/fd)
 //   scratch_file_windows.cc  in the user's temporary folder under an ASCII

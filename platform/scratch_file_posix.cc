@@ -1,5 +1,6 @@
-// The scratch file on POSIX systems: made with mkostemp and unlinked at
-// once; the library opens it again through the descriptor's name.
+// The scratch file on POSIX systems: made with no name (O_TMPFILE), or
+// else with mkostemp and unlinked at once; the library opens it again
+// through the descriptor's name.
 
 #include <errno.h>
 #include <fcntl.h>
@@ -22,10 +23,20 @@ int makeUnnamedFile(const char* folder, ScratchFile* file) {
   if (folder == nullptr || folder[0] == '\0' || std::strlen(folder) >= sizeof file->folder) {
     return -1;
   }
-  std::snprintf(pattern, sizeof pattern, "%s%s", folder, kPattern);
-  const int descriptor = mkostemp(pattern, O_CLOEXEC);
-  if (descriptor < 0) return -1;
-  unlink(pattern);
+#ifdef O_TMPFILE
+  // A file that never has a name, so that even SIGKILL leaves nothing.
+  int descriptor = open(folder, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+#else
+  int descriptor = -1;
+#endif
+  if (descriptor < 0) {
+    // Named from mkostemp to unlink: a moment, on systems or file systems
+    // without O_TMPFILE.
+    std::snprintf(pattern, sizeof pattern, "%s%s", folder, kPattern);
+    descriptor = mkostemp(pattern, O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    unlink(pattern);
+  }
   std::snprintf(file->folder, sizeof file->folder, "%s", folder);
   return descriptor;
 }

@@ -182,7 +182,8 @@ fi
 convert tar "$program"
 expect_examples tar "the archive's program"
 version_check "the archive's program" "$program"
-if python3 workbook/workbook_test.py "$program" "$examples" >"$scratch/workbook.log" 2>&1; then
+if python3 workbook/workbook_test.py --kill-leaves-nothing "$program" "$examples" \
+  >"$scratch/workbook.log" 2>&1; then
   pass "the archive's program writes the workbook, read back cell by cell"
 else
   fail "the archive's program's workbook: $(grep -v ' ok$' "$scratch/workbook.log" | head -n 5)"

@@ -13,10 +13,17 @@ the databases:
 - row 1 holds the titles, bold and frozen, under the autofilter; the sheet
   is named 旅費精算; no column is narrower than its title;
 - the same databases give the same bytes a second later and on standard
-  output (-o:-), and the file holds no clock time.
+  output (-o:-), and the file holds no clock time;
+- a run ended by SIGTERM at any moment leaves nothing in the temporary
+  folder nor beside the output; one ended by SIGKILL nothing in the
+  temporary folder (with --kill-leaves-nothing: a build whose library makes
+  its temporary files with no name; Debian's shared library names each for
+  a moment) and beside the output at most the program's own new file, as
+  for the CSV file.
 
     workbook_test.py TAVIK2CSV FOLDER...
     workbook_test.py --libreoffice SOFFICE TAVIK2CSV FOLDER...
+    workbook_test.py --kill-leaves-nothing TAVIK2CSV FOLDER...
 
 TAVIK2CSV_RUNNER, when set, runs the program (wine, for the Windows
 build); with TAVIK2CSV_SAME_AS, a program for this system, every workbook
@@ -29,8 +36,10 @@ as LF and control characters dropped are LibreOffice's own, and allowed).
 
 import datetime
 import os
+import random
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -247,7 +256,7 @@ def convert(program, folder, output):
                           stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=120, check=False)
 
 
-def check_folder(program, folder, work, soffice):
+def check_folder(program, folder, work, soffice, kill_leaves_nothing):
     problems = []
     rows = databases.stored_rows(folder)
     path = os.path.join(work, "Tavik.xlsx")
@@ -277,6 +286,8 @@ def check_folder(program, folder, work, soffice):
             problems.append(f"{same_as} writes other bytes")
     if soffice:
         check_libreoffice(soffice, path, rows, work, problems)
+    elif not os.environ.get("TAVIK2CSV_RUNNER"):
+        check_signals(program, folder, work, problems, kill_leaves_nothing)
     return rows, problems
 
 
@@ -296,6 +307,38 @@ def check_libreoffice(soffice, path, rows, work, problems):
         return
     compare_cells("LibreOffice", Workbook(result, ANY_CASE), rows, problems, loose=True)
     shutil.rmtree(saved)
+
+
+def check_signals(program, folder, work, problems, kill_leaves_nothing, rounds=40):
+    """Runs ended by SIGTERM or SIGKILL at random moments."""
+    temporary = os.path.join(work, "temporary")
+    output_folder = os.path.join(work, "signalled")
+    for folder_path in (temporary, output_folder):
+        shutil.rmtree(folder_path, ignore_errors=True)
+        os.mkdir(folder_path)
+    environment = dict(os.environ, TMPDIR=temporary)
+    output = os.path.join(output_folder, "Tavik.xlsx")
+    chance = random.Random(2026)
+    for number in range(rounds):
+        kind = signal.SIGTERM if number % 2 == 0 else signal.SIGKILL
+        run = subprocess.Popen(command(program) + ["-i:" + folder, "-o:" + output, "-f:xlsx"],
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               env=environment)
+        time.sleep(chance.uniform(0, 0.006))
+        run.send_signal(kind)
+        run.wait(timeout=60)
+        left = os.listdir(temporary)
+        if left and (kind == signal.SIGTERM or kill_leaves_nothing):
+            problems.append(f"{kind.name}: left in the temporary folder: {left}")
+            break
+        beside = [name for name in os.listdir(output_folder) if name != "Tavik.xlsx"]
+        if beside and kind == signal.SIGTERM:
+            problems.append(f"SIGTERM: left beside the output: {beside}")
+            break
+        for name in beside:
+            os.remove(os.path.join(output_folder, name))
+        for name in left:
+            os.remove(os.path.join(temporary, name))
 
 
 # --- The hostile set --------------------------------------------------------------
@@ -364,6 +407,9 @@ def main():
     soffice = None
     if arguments[:1] == ["--libreoffice"]:
         soffice, arguments = arguments[1], arguments[2:]
+    kill_leaves_nothing = arguments[:1] == ["--kill-leaves-nothing"]
+    if kill_leaves_nothing:
+        arguments = arguments[1:]
     if not arguments:
         print(__doc__)
         return 2
@@ -380,7 +426,7 @@ def main():
             write(folder)
             folders.append((label, folder))
         for label, folder in folders:
-            rows, problems = check_folder(program, folder, work, soffice)
+            rows, problems = check_folder(program, folder, work, soffice, kill_leaves_nothing)
             for problem in problems:
                 print(f"{label}: {problem}")
             print(f"{label}: {len(rows)} trips, {'FAILED' if problems else 'ok'}")
