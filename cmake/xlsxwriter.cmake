@@ -31,6 +31,7 @@ if(EMSCRIPTEN)
   if(TAVIK2CSV_ZLIB_SOURCE STREQUAL "")
     message(FATAL_ERROR "the page's workbook needs TAVIK2CSV_ZLIB_SOURCE (tools/debian_sources.sh)")
   endif()
+  enable_language(C)
   set(zlib_sources adler32.c compress.c crc32.c deflate.c inffast.c inflate.c inftrees.c trees.c
                    zutil.c)
   list(TRANSFORM zlib_sources PREPEND ${TAVIK2CSV_ZLIB_SOURCE}/)
@@ -73,9 +74,6 @@ if(NOT WIN32 AND NOT EMSCRIPTEN)
 endif()
 if(CMAKE_TOOLCHAIN_FILE)
   list(APPEND xlsxwriter_arguments -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})
-endif()
-if(CMAKE_CROSSCOMPILING_EMULATOR)
-  list(APPEND xlsxwriter_arguments -DCMAKE_CROSSCOMPILING_EMULATOR=${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 ExternalProject_Add(xlsxwriter_build
   SOURCE_DIR ${TAVIK2CSV_XLSXWRITER_SOURCE}
