@@ -1,8 +1,19 @@
 #include "workbook/sheet_cells.h"
 
+#include <cstring>
+
 #include "text/cp932.h"
 
 namespace {
+
+// The bytes that may call for an escape: the control characters but the
+// line feed, and the underscore that may open one.
+constexpr struct EscapeMarks : AsciiMarks {
+  constexpr EscapeMarks() : AsciiMarks{{}, 0x6060606060606060u} {
+    for (unsigned byte = 1; byte < 0x20; ++byte) bits[byte] = byte == '\n' ? 0 : 1;
+    bits[static_cast<unsigned char>('_')] = 1;
+  }
+} kEscapeMarks;
 
 bool isHexDigit(char c) {
   return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
@@ -61,10 +72,20 @@ int daysInMonth(int year, int month) {
 }  // namespace
 
 std::size_t writeCellText(const char* text, std::size_t length, char* out) {
-  char decoded[kUtf8BytesPerCp932Byte * kCellTextCapacity];
   if (length > kCellTextCapacity) length = kCellTextCapacity;
-  const std::size_t decodedLength =
-      decodeCp932(reinterpret_cast<const unsigned char*>(text), length, decoded);
+  // Most texts hold no control character and no underscore: decoded
+  // straight into place. (The decoder notes only bytes that stand for
+  // themselves, so a trail byte 0x5F is no underscore to it either.)
+  unsigned noted = 0;
+  const std::size_t direct = decodeCp932Noting(reinterpret_cast<const unsigned char*>(text), length,
+                                               out, kEscapeMarks, &noted);
+  if (noted == 0) {
+    out[direct] = '\0';
+    return direct;
+  }
+  char decoded[kUtf8BytesPerCp932Byte * kCellTextCapacity];
+  std::memcpy(decoded, out, direct);
+  const std::size_t decodedLength = direct;
   char* at = out;
   for (std::size_t i = 0; i < decodedLength; ++i) {
     const char c = decoded[i];
