@@ -62,7 +62,9 @@ void writeText(WorkbookWriter* writer, int column, const TextView& text) {
   const std::size_t length = writeCellText(text.bytes, text.length, writer->cell);
   // A text shows no wider than its UTF-8 bytes, and a column no wider
   // than kWidestColumn: most texts need no measuring.
-  if (writer->widths[column]<kWidestColumn&& static_cast<int>(length)> writer->widths[column]) {
+  const int widest = writer->widths[column];
+  const bool mayWiden = widest < kWidestColumn;
+  if (mayWiden && static_cast<int>(length) > widest) {
     widen(writer, column, cellTextWidth(writer->cell, length));
   }
   // An empty text is no cell; the library leaves it out too.
