@@ -7,6 +7,8 @@
 # (cmake/notepad_text.cmake):
 #   tavik2csv.exe tavik2csv.html README-ja.txt README.txt LICENSE.txt
 #   CHANGELOG.txt examples/Palm/YamadaT/Backup/Tavik*.PDB
+#   LIBRARY-LICENSES.txt (a program with libxlsxwriter and zlib compiled
+#   in: their licences)
 # the examples laid out as Palm Desktop keeps a user's backup, deep enough
 # that a double click beside the program does not find them: it shows the
 # way instead, and dropping examples\Palm\YamadaT tries what users do.
@@ -15,6 +17,8 @@
 #   share/man/man1/tavik2csv.1 share/man/ja/man1/tavik2csv.1
 #   share/doc/tavik2csv/ README-ja.txt README.txt LICENSE CHANGELOG.md
 #                        examples/Tavik*.PDB
+#                        LIBRARY-LICENSES (a program with libxlsxwriter
+#                        and zlib compiled in: their licences)
 #   share/tavik2csv/tavik2csv.html
 # The page is the web build's (emcmake), which installs it alone; another
 # build installs it beside the program when TAVIK2CSV_PAGE names one that
@@ -30,6 +34,12 @@ configure_file(${PROJECT_SOURCE_DIR}/doc/tavik2csv.1.in
                ${PROJECT_BINARY_DIR}/man/man1/tavik2csv.1 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/doc/ja/tavik2csv.1.in
                ${PROJECT_BINARY_DIR}/man/ja/man1/tavik2csv.1 @ONLY)
+
+# The libraries' licences are made with the program, which is all the
+# release builds.
+if(TARGET library_licenses AND TARGET tavik2csv)
+  add_dependencies(tavik2csv library_licenses)
+endif()
 
 if(EMSCRIPTEN)
   install(FILES ${PROJECT_BINARY_DIR}/tavik2csv.html
@@ -52,7 +62,22 @@ elseif(WIN32)
       VERBATIM)
     list(APPEND notepad_texts ${PROJECT_BINARY_DIR}/notepad/${name})
   endforeach()
+  if(TAVIK2CSV_LIBRARY_LICENSES)
+    add_custom_command(
+      OUTPUT ${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt
+      COMMAND ${CMAKE_COMMAND} -DINPUT=${TAVIK2CSV_LIBRARY_LICENSES}
+              -DOUTPUT=${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt
+              -P ${PROJECT_SOURCE_DIR}/cmake/notepad_text.cmake
+      DEPENDS ${TAVIK2CSV_LIBRARY_LICENSES} ${PROJECT_SOURCE_DIR}/cmake/notepad_text.cmake
+      VERBATIM)
+    list(APPEND notepad_texts ${PROJECT_BINARY_DIR}/notepad/LIBRARY-LICENSES.txt)
+  endif()
   add_custom_target(notepad_texts DEPENDS ${notepad_texts})
+  # The licences are made in the workbook's folder: made before they are
+  # read here.
+  if(TARGET library_licenses)
+    add_dependencies(notepad_texts library_licenses)
+  endif()
   add_dependencies(tavik2csv notepad_texts)
 
   install(TARGETS tavik2csv RUNTIME DESTINATION .)
@@ -74,4 +99,7 @@ else()
   install(FILES doc/README-ja.txt doc/README.txt LICENSE CHANGELOG.md
           DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES ${example_databases} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+  if(TAVIK2CSV_LIBRARY_LICENSES)
+    install(FILES ${TAVIK2CSV_LIBRARY_LICENSES} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  endif()
 endif()

@@ -129,6 +129,12 @@ bool readFormat(const NativeChar* name, CsvFormat* format) {
     *format = CsvFormat::utf8;
     return true;
   }
+#ifdef TAVIK2CSV_WORKBOOK
+  if (equalsIgnoringAsciiCase(name, length, "xlsx")) {
+    *format = CsvFormat::workbook;
+    return true;
+  }
+#endif
   return false;
 }
 
@@ -268,10 +274,12 @@ void readPaths(int argumentCount, const NativeChar* const* arguments, PathSyntax
 
 void readCommandLine(int argumentCount, const NativeChar* const* arguments, PathSyntax syntax,
                      CommandLine* commandLine) {
-  static const NativeChar kDefaultOutput[] = {'T', 'a', 'v', 'i', 'k', '.', 'c', 's', 'v', 0};
+  static const NativeChar kDefaultCsv[] = {'T', 'a', 'v', 'i', 'k', '.', 'c', 's', 'v', 0};
+  static const NativeChar kDefaultWorkbook[] = {'T', 'a', 'v', 'i', 'k', '.',
+                                                'x', 'l', 's', 'x', 0};
   static const NativeChar kCurrentFolder[] = {0};
   commandLine->action = CommandAction::convert;
-  commandLine->outputPath = kDefaultOutput;
+  commandLine->outputPath = kDefaultCsv;
   commandLine->outputIsStandardOutput = false;
   commandLine->inputFolder = kCurrentFolder;
   commandLine->format = CsvFormat::shiftJis;
@@ -295,6 +303,9 @@ void readCommandLine(int argumentCount, const NativeChar* const* arguments, Path
   // Asked for the usage or the version, a person gets it, whatever else
   // the line holds.
   if (commandLine->action != CommandAction::convert) return;
+  const NativeChar* const defaultOutput =
+      commandLine->format == CsvFormat::workbook ? kDefaultWorkbook : kDefaultCsv;
+  if (!outputGiven) commandLine->outputPath = defaultOutput;
   if (firstPath != 0 && inputGiven) {
     refuse(commandLine, ArgumentProblem::pathAndInputFolder, arguments[firstPath]);
   }
@@ -312,7 +323,7 @@ void readCommandLine(int argumentCount, const NativeChar* const* arguments, Path
     if (commandLine->problem == ArgumentProblem::none && !outputGiven) {
       // A folder too long to hold the file leaves the path empty, which
       // cannot be created: never the current folder in its place.
-      joinPath(commandLine->droppedFolder, kDefaultOutput, syntax, commandLine->droppedOutput,
+      joinPath(commandLine->droppedFolder, defaultOutput, syntax, commandLine->droppedOutput,
                kPathCapacity);
       commandLine->outputPath = commandLine->droppedOutput;
     }

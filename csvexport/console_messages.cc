@@ -35,6 +35,7 @@ static_assert(longestDatabaseName() + sizeof kUnreadableSuffix + sizeof kConsole
                   sizeof kConsoleBeingWritten <=
               kConsoleMessageCapacity);
 static_assert(sizeof kCannotCreate + kLongestConsoleLines <= kConsoleMessageCapacity);
+static_assert(sizeof kWorkbookCannotCreate + kLongestConsoleLines <= kConsoleMessageCapacity);
 static_assert(sizeof kSuccess + kLongestConsoleLines <= kConsoleMessageCapacity);
 
 // One message's pieces, put together before its one write.
@@ -128,7 +129,11 @@ void addCreateFailure(Message* message, CreateFailure failure, bool databasePlac
 void printCannotCreate(std::FILE* console, const RunPlaces& places, CreateFailure failure,
                        bool databasePlace) {
   Message message;
-  message.add(kCannotCreate);
+  if (places.workbook) {
+    message.add(kWorkbookCannotCreate);
+  } else {
+    message.add(kCannotCreate);
+  }
   if (showsText(console) && places.outputPath != nullptr) {
     if (places.outputPath[0] != 0) {
       message.add(kConsoleFileToCreate);
@@ -142,7 +147,11 @@ void printCannotCreate(std::FILE* console, const RunPlaces& places, CreateFailur
 
 void printCannotWrite(std::FILE* console, const RunPlaces& places) {
   Message message;
-  message.add(kCannotWrite);
+  if (places.workbook) {
+    message.add(kWorkbookCannotWrite);
+  } else {
+    message.add(kCannotWrite);
+  }
   if (showsText(console)) addSubfolder(&message, places);
   message.write(console);
 }
@@ -222,7 +231,11 @@ void printArgumentProblem(std::FILE* console, const CommandLine& commandLine) {
       add(kInHalfWidth, sizeof kInHalfWidth - 1);
       break;
     case ArgumentProblem::unknownFormat:
+#ifdef TAVIK2CSV_WORKBOOK
+      add(kUnknownFormatWithWorkbook, sizeof kUnknownFormatWithWorkbook - 1);
+#else
       add(kUnknownFormat, sizeof kUnknownFormat - 1);
+#endif
       break;
     case ArgumentProblem::pathApartFromOption:
       add(kPathApart, sizeof kPathApart - 1);

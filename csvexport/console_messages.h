@@ -25,16 +25,19 @@ struct RunPlaces {
   const NativeChar* inputFolder;  // where the databases were looked for, "" for the current
   const NativeChar* subfolder;    // the folder below it that held them, or null
   const NativeChar* outputPath;   // the CSV file as given, or null for standard output
+  bool workbook;                  // the output is the workbook, Tavik.xlsx, not Tavik.csv
 };
 
-// "Tavik.csv ファイルを作成できません。": the CSV file cannot be created.
+// "Tavik.csv ファイルを作成できません。": the CSV file cannot be created
+// ("Tavik.xlsx ファイルを作成できません。" for the workbook).
 // Names the default file whatever path was given. A console also gets the
 // file's full path and, where known, why and what to do: `failure`, or
 // that the file is a database's (`databasePlace`).
 void printCannotCreate(std::FILE* console, const RunPlaces& places, CreateFailure failure,
                        bool databasePlace);
 
-// "Tavik.csv ファイルに書き込めません。": writing the CSV file failed.
+// "Tavik.csv ファイルに書き込めません。": writing the CSV file failed
+// ("Tavik.xlsx ファイルに書き込めません。" for the workbook).
 void printCannotWrite(std::FILE* console, const RunPlaces& places);
 
 // "成功しました。" and CR LF; a console also gets the full path written.

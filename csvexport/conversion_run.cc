@@ -14,6 +14,12 @@
 #include "palmdb/palm_database_reader.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
+#ifdef TAVIK2CSV_WORKBOOK
+#include "platform/interrupts.h"
+#include "platform/quiet_errors.h"
+#include "platform/scratch_file.h"
+#include "workbook/workbook_writer.h"
+#endif
 
 // A file written in place is held in memory whole first: the largest CSV
 // file must fit.
@@ -50,6 +56,14 @@ struct Conversion {
   // Where the databases are, when not in the folder given.
   DatabaseFolder folder;
   RunPlaces places;
+#ifdef TAVIK2CSV_WORKBOOK
+  // The workbook's names, in the lists' load order, the workbook, and the
+  // scratch file the library writes it to before it goes into the file.
+  WorkbookNames workbookNames[3];
+  WorkbookWriter workbook;
+  ScratchFile scratch;
+  bool workbookFailed;
+#endif
 };
 
 // Each database by its name in the folder, or else by the one file there
@@ -120,6 +134,12 @@ DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
       return status;
     }
     run->seen[i] = run->database.seen;
+#ifdef TAVIK2CSV_WORKBOOK
+    if (run->commandLine.format == CsvFormat::workbook) {
+      prepareWorkbookNames(columns[i]->list, &run->workbookNames[i]);
+      continue;
+    }
+#endif
     prepareNames(columns[i], run->commandLine.format);
   }
   return DatabaseStatus::ok;
@@ -140,10 +160,72 @@ DatabaseStatus checkTrips(Conversion* run) {
   return status;
 }
 
+#ifdef TAVIK2CSV_WORKBOOK
+SheetTrip sheetTrip(const TripRecord& trip) {
+  return {trip.categoryKey, trip.meansKey,  trip.paymentKey, trip.date,
+          trip.departure,   trip.arrival,   trip.cost,       trip.duration,
+          trip.remarks,     trip.roundTrip, trip.settled};
+}
+
+// Copies the workbook from the scratch file into the output, through the
+// CSV output's buffer and its writes.
+bool copyWorkbook(Conversion* run) {
+  long long offset = 0;
+  for (;;) {
+    char* const start = beginCsvLine(&run->output);
+    std::size_t length = 0;
+    if (!readScratchFile(&run->scratch, offset, start, kCsvLineCapacity, &length)) return false;
+    if (length == 0) return true;
+    endCsvLine(&run->output, start + length);
+    offset += static_cast<long long>(length);
+  }
+}
+
+// The workbook's rows, as writeTrips writes the CSV file's. The library
+// writes the whole workbook into the scratch file, with its messages kept
+// from the user; a failure of its own is kept in `workbookFailed`, told
+// as the output's write failing.
+DatabaseStatus writeWorkbookTrips(Conversion* run) {
+  const WorkbookLists lists = {&run->lists.means.list,      &run->workbookNames[kMeans],
+                               &run->lists.payments.list,   &run->workbookNames[kPayment],
+                               &run->lists.categories.list, &run->workbookNames[kCategory]};
+  DatabaseStatus status = DatabaseStatus::ok;
+  // The library names each of its temporary files for a moment before it
+  // unlinks it, and on Windows the scratch file has a name until it is
+  // read back: an interruption waits until they are gone, so that it
+  // leaves none behind.
+  holdInterrupts();
+  quietStandardError();
+  WorkbookStatus written = WorkbookStatus::cannotCreate;
+  if (openScratchFile(&run->scratch)) {
+    written = startWorkbook(&run->workbook, run->scratch.name, run->scratch.folder, lists);
+  }
+  if (written == WorkbookStatus::ok) {
+    TripRecord trip;
+    for (int i = 0; i < run->tripOffsets.count && status == DatabaseStatus::ok; ++i) {
+      status =
+          viewTripRecord(&run->database, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
+      if (status == DatabaseStatus::ok) addWorkbookRow(&run->workbook, sheetTrip(trip));
+    }
+    written = finishWorkbook(&run->workbook);
+  }
+  restoreStandardError();
+  run->workbookFailed =
+      written != WorkbookStatus::ok || (status == DatabaseStatus::ok && !copyWorkbook(run));
+  closeScratchFile(&run->scratch);
+  releaseInterrupts();
+  return status;
+}
+#endif
+
 // Views the records again, each written out straight from the bytes just
 // read. A record can only fail here if the file changed since it was
 // checked.
 DatabaseStatus writeTrips(Conversion* run) {
+#ifdef TAVIK2CSV_WORKBOOK
+  run->workbookFailed = false;
+  if (run->commandLine.format == CsvFormat::workbook) return writeWorkbookTrips(run);
+#endif
   TripRecord trip;
   for (int i = 0; i < run->tripOffsets.count; ++i) {
     const DatabaseStatus status =
@@ -200,7 +282,8 @@ bool openCsvFile(Conversion* run, std::FILE* standardOutput, std::FILE* console)
 bool findInput(Conversion* run, std::FILE* console) {
   const NativeChar* const input = run->commandLine.inputFolder;
   run->places = {input, nullptr,
-                 run->commandLine.outputIsStandardOutput ? nullptr : run->commandLine.outputPath};
+                 run->commandLine.outputIsStandardOutput ? nullptr : run->commandLine.outputPath,
+                 run->commandLine.format == CsvFormat::workbook};
   findDatabases(input, &run->databases);
   if (!noDatabaseFound(run->databases)) return true;
   findDatabaseFolder(input, &run->folder);
@@ -232,7 +315,7 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   }
   if (!openCsvFile(run, standardOutput, console)) return -1;
   startCsvOutput(&run->output, run->system, &run->file, run->commandLine.format);
-  appendCsvHeader(&run->output);
+  if (run->commandLine.format != CsvFormat::workbook) appendCsvHeader(&run->output);
 
   int failedDatabase = kTrip;
   DatabaseStatus status = loadReferenceLists(run, &failedDatabase);
@@ -261,7 +344,10 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
     failedDatabase = firstChangedDatabase(*run);
     if (failedDatabase >= 0) status = DatabaseStatus::unreadable;
   }
-  const bool written = flushCsvOutput(&run->output);
+  bool written = flushCsvOutput(&run->output);
+#ifdef TAVIK2CSV_WORKBOOK
+  written = written && !run->workbookFailed;
+#endif
   if (status != DatabaseStatus::ok || !written) {
     abandonOutputFile(&run->place, &run->file);
     releaseOutputPlace(&run->place);

@@ -22,6 +22,9 @@
 #ifndef TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_
 #define TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_
 
-enum class CsvFormat { shiftJis, utf8 };
+// The Excel workbook (-f:xlsx, workbook/workbook_writer.h) is a format of
+// the same rows in typed cells; builds without its library have the two
+// CSV formats alone.
+enum class CsvFormat { shiftJis, utf8, workbook };
 
 #endif  // TAVIK2CSV_CSVEXPORT_CSV_FORMAT_H_

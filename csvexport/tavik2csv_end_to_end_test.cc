@@ -277,6 +277,14 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
   const std::string success = sjis("成功しました。") + "\r\n";
   const std::string notFound =
       "\": このフォルダーやファイルは見つかりません。 (no such folder or file.)";
+  // A build without the workbook's library knows the two CSV formats alone.
+  const std::string twoFormats = "\": 形式は sjis か utf8 です。 (the formats are sjis and utf8.)";
+  const std::string threeFormats =
+      "\": 形式は xlsx、sjis、utf8 のどれかです。 (the formats are xlsx, sjis and utf8.)";
+  const bool writesWorkbooks = [&] {
+    ScratchFolder folder;
+    return convertIn(folder, {"-f:xlsx"}).console != refusal("-f:xlsx", twoFormats);
+  }();
   struct Row {
     std::vector<std::string> arguments;
     int status;
@@ -311,7 +319,7 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
        ""},
       {{"-f:xyz"},
        255,
-       refusal("-f:xyz", "\": 形式は sjis か utf8 です。 (the formats are sjis and utf8.)"),
+       refusal("-f:xyz", writesWorkbooks ? threeFormats : twoFormats),
        nullptr,
        ""},
       {{"no-such-folder"}, 255, refusal("no-such-folder", notFound), nullptr, ""},

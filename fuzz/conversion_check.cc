@@ -142,6 +142,7 @@ const std::string kUnreadable = sjis(" を読み込めません。");
 const std::string kTooMany = sjis(" のレコードが多すぎます。");
 const std::string kTooLong = sjis(" に長すぎる文字列があります。");
 const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
+const std::string kWorkbookCannotWrite = sjis("Tavik.xlsx ファイルに書き込めません。");
 const std::string kEarlierOutput = "an earlier out.csv\r\n";
 
 // A row of the classic form: column 1 bare, column 2 after ",", the rest
@@ -260,7 +261,8 @@ std::string runInProcess(const std::string& folder, CsvForm form, const RunSyste
                          int* status) {
   const std::string input = "-i:" + folder;
   const std::string output = "-o:" + folder + "/out.csv";
-  const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str(), "-f:utf8"};
+  const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str(),
+                             form == CsvForm::workbook ? "-f:xlsx" : "-f:utf8"};
   char* text = nullptr;
   std::size_t length = 0;
   std::FILE* console = open_memstream(&text, &length);
@@ -274,7 +276,17 @@ std::string runInProcess(const std::string& folder, CsvForm form, const RunSyste
 
 }  // namespace
 
-const char* csvFormName(CsvForm form) { return form == CsvForm::classic ? "classic" : "utf8"; }
+const char* csvFormName(CsvForm form) {
+  switch (form) {
+    case CsvForm::classic:
+      return "classic";
+    case CsvForm::utf8:
+      return "utf8";
+    case CsvForm::workbook:
+      break;
+  }
+  return "workbook";
+}
 
 ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   std::vector<Record> records[kDatabaseCount];
@@ -288,6 +300,7 @@ ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   const Lists lists = {records[0], records[1], records[2]};
   std::vector<TripColumns> trips;
   for (const Record& trip : records[3]) trips.push_back(tripColumns(trip, lists));
+  if (form == CsvForm::workbook) return {true, kSuccess, ""};
   return {true, kSuccess, csvFile(trips, form)};
 }
 
@@ -316,7 +329,9 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
   const ExpectedOutcome expected = [&] {
     ExpectedOutcome outcome = expectedOutcome(set, form);
     if (failed) {
-      if (outcome.success) outcome.message = kCannotWrite;
+      if (outcome.success) {
+        outcome.message = form == CsvForm::workbook ? kWorkbookCannotWrite : kCannotWrite;
+      }
       outcome.success = false;
     }
     // A failed run leaves the earlier file as it was.
@@ -330,6 +345,13 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
   const DatabaseSet after = readDatabaseSet(folder);
   if (after.files != set.files) return "a database changed";
   if (!temporaryOutputFiles(folder).empty()) return "a temporary file was left";
+  if (form == CsvForm::workbook && expected.success) {
+    // A zip's first local header, and its end record (22 bytes, no
+    // comment) closing the file.
+    const bool zip = csv.size() > 26 && csv.compare(0, 4, "PK\x03\x04") == 0 &&
+                     csv.compare(csv.size() - 22, 4, "PK\x05\x06") == 0;
+    return zip ? "" : "the workbook is no whole zip archive: " + quoted(csv.substr(0, 16));
+  }
   if (csv == expected.csv) return "";
   const char* const what =
       expected.success ? "the CSV file: " : "after a failure the CSV file is not the earlier one: ";

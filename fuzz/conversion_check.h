@@ -11,19 +11,26 @@
 
 #include "testing/database_set.h"
 
-// The two forms of the CSV file: the classic Shift_JIS one (no -f:, the
-// default) and the standard UTF-8 one (-f:utf8).
-enum class CsvForm { classic, utf8 };
+// The forms of the output: the classic Shift_JIS CSV file (no -f:, the
+// default), the standard UTF-8 one (-f:utf8) and, in a build that has it,
+// the Excel workbook (-f:xlsx). The model knows the workbook's messages and
+// that it is a zip archive, not its bytes (workbook/workbook_test.py reads
+// its cells back).
+enum class CsvForm { classic, utf8, workbook };
+#ifdef TAVIK2CSV_WORKBOOK
+constexpr CsvForm kCsvForms[] = {CsvForm::classic, CsvForm::utf8, CsvForm::workbook};
+#else
 constexpr CsvForm kCsvForms[] = {CsvForm::classic, CsvForm::utf8};
+#endif
 
-// "classic" or "utf8", for messages.
+// "classic", "utf8" or "workbook", for messages.
 const char* csvFormName(CsvForm form);
 
 struct ExpectedOutcome {
   bool success;
   std::string message;  // the exact console bytes
   std::string csv;      // the exact bytes of the CSV file; empty after a failure, which
-                        // leaves the file as it was
+                        // leaves the file as it was, and for the workbook
 };
 
 // What converting `set` into `form` must give. The message is the same in
@@ -45,7 +52,8 @@ struct WriteFailure {
 // 0 exactly on success; the databases unchanged; no temporary file left;
 // the CSV file exactly the expected bytes (the earlier out.csv, byte for
 // byte, after a failure), else the offset and line where it first differs
-// and a few bytes of each side. A write that failed, once or lasting,
+// and a few bytes of each side; the workbook a whole zip archive (its
+// first local header, and its end record closing the file). A write that failed, once or lasting,
 // turns success into the write message.
 std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form,
                             WriteFailure failure = {0, false});

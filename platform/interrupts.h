@@ -1,6 +1,7 @@
 // The temporary output file removed when the run is interrupted, so that
 // an interrupted run leaves the output as it was and nothing beside it.
-// Only output_file_*.cc use this; one source per system:
+// Used by output_file_*.cc, and by the run around the workbook library,
+// whose temporary files have a name for a moment; one source per system:
 // interrupts_posix.cc (every signal another program may send that ends a
 // process by default: SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, ...) and
 // interrupts_windows.cc (the console's Ctrl+C, Ctrl+Break and closing).

@@ -155,6 +155,7 @@ wanted=
 for member in bin/tavik2csv share/man/man1/tavik2csv.1 share/man/ja/man1/tavik2csv.1 \
   share/tavik2csv/tavik2csv.html share/doc/tavik2csv/README-ja.txt \
   share/doc/tavik2csv/README.txt share/doc/tavik2csv/LICENSE share/doc/tavik2csv/CHANGELOG.md \
+  share/doc/tavik2csv/LIBRARY-LICENSES \
   share/doc/tavik2csv/examples/TavikDB.PDB share/doc/tavik2csv/examples/TavikWay.PDB \
   share/doc/tavik2csv/examples/TavikPay.PDB share/doc/tavik2csv/examples/TavikCat.PDB; do
   wanted="$wanted tavik2csv-$version-linux-x86_64/$member"
@@ -181,6 +182,15 @@ fi
 convert tar "$program"
 expect_examples tar "the archive's program"
 version_check "the archive's program" "$program"
+if python3 workbook/workbook_test.py --kill-leaves-nothing "$program" "$examples" \
+  >"$scratch/workbook.log" 2>&1; then
+  pass "the archive's program writes the workbook, read back cell by cell"
+else
+  fail "the archive's program's workbook: $(grep -v ' ok$' "$scratch/workbook.log" | head -n 5)"
+fi
+grep -q '^libxlsxwriter' "$top/share/doc/tavik2csv/LIBRARY-LICENSES" &&
+  grep -q '^zlib' "$top/share/doc/tavik2csv/LIBRARY-LICENSES" ||
+  fail "$tar_file: LIBRARY-LICENSES names not both libraries"
 
 echo "== the man pages"
 for page in man/man1/tavik2csv.1 man/ja/man1/tavik2csv.1; do
@@ -229,13 +239,13 @@ done
 echo "== the Windows zip"
 mkdir -p "$scratch/zip"
 if python3 - "$dist/$zip_file" "$scratch/zip" doc/README-ja.txt doc/README.txt LICENSE \
-  CHANGELOG.md <<'EOF'
+  CHANGELOG.md "$build/linux/LIBRARY-LICENSES" <<'EOF'
 import re
 import sys
 import zipfile
 
 archive, folder, *guides = sys.argv[1:]
-texts = ["README-ja.txt", "README.txt", "LICENSE.txt", "CHANGELOG.txt"]
+texts = ["README-ja.txt", "README.txt", "LICENSE.txt", "CHANGELOG.txt", "LIBRARY-LICENSES.txt"]
 # The examples laid out as Palm Desktop keeps a user's backup.
 backup = "examples/Palm/YamadaT/Backup/"
 databases = [backup + name for name in ("TavikCat.PDB", "TavikDB.PDB", "TavikPay.PDB",
@@ -354,6 +364,12 @@ for format in sjis utf8; do
   cmp -s "$scratch/zip/run/$format.csv" "$scratch/tar/run/$format.csv" ||
     fail "-f:$format: the .exe's file differs from the Linux program's"
 done
+if cmp -s <(cd "$scratch/zip" && "${japanese[@]}" wine "$exe" "-i:$examples" -o:- -f:xlsx 2>/dev/null) \
+  <("$program" "-i:$examples" -o:- -f:xlsx 2>/dev/null); then
+  pass "the zip's .exe writes the Linux program's workbook, byte for byte"
+else
+  fail "the zip's .exe writes another workbook than the Linux program"
+fi
 version_check "the zip's .exe" "${japanese[@]}" wine "$exe"
 # As a user tries it first, in the zip extracted anew: the examples' user
 # folder dropped on the .exe, which gets the folder as its one argument
@@ -388,6 +404,12 @@ root=$scratch/deb-root
 dpkg-deb -x "$dist/$deb_file" "$root"
 convert deb "$root/usr/bin/tavik2csv"
 expect_examples deb "the package's program, unpacked into a scratch root"
+if cmp -s <("$root/usr/bin/tavik2csv" "-i:$examples" -o:- -f:xlsx 2>/dev/null) \
+  <("$program" "-i:$examples" -o:- -f:xlsx 2>/dev/null); then
+  pass "the package's program writes the archive program's workbook"
+else
+  fail "the package's program writes another workbook than the archive's"
+fi
 version_check "the package's program" "$root/usr/bin/tavik2csv"
 status=0
 "$root/usr/bin/tavik2csv" -i:"$root/usr/share/doc/tavik2csv/examples" \
@@ -407,6 +429,7 @@ for file in usr/share/man/man1/tavik2csv.1.gz:build-release/linux/man/man1/tavik
   fi
 done
 if grep -q '^License: Expat' "$root/usr/share/doc/tavik2csv/copyright" &&
+  grep -q '^ libxlsxwriter' "$root/usr/share/doc/tavik2csv/copyright" &&
   gzip -t "$root/usr/share/doc/tavik2csv/changelog.Debian.gz"; then
   pass "$deb_file: copyright and changelog.Debian.gz"
 else

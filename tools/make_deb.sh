@@ -37,8 +37,10 @@ test -f "$root/usr/share/tavik2csv/tavik2csv.html" || {
 strip --strip-all --remove-section=.comment --remove-section=.note "$root/usr/bin/tavik2csv"
 gzip -9 -n "$root/usr/share/man/man1/tavik2csv.1" "$root/usr/share/man/ja/man1/tavik2csv.1"
 gzip -9 -n -c "$doc/CHANGELOG.md" >"$doc/changelog.gz"
-# The licence is the copyright file's, below.
-rm "$doc/CHANGELOG.md" "$doc/LICENSE"
+# The licences are the copyright file's, below.
+libraries=$(mktemp)
+cp "$doc/LIBRARY-LICENSES" "$libraries"
+rm "$doc/CHANGELOG.md" "$doc/LICENSE" "$doc/LIBRARY-LICENSES"
 mkdir -p "$root/DEBIAN" "$root/usr/share/lintian/overrides"
 
 # The packaging's own changelog, which Debian asks of a package with a
@@ -58,17 +60,24 @@ year=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)
   echo "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
   echo "Upstream-Name: tavik2csv"
   echo "Upstream-Contact: $maintainer"
+  # The program holds libxlsxwriter and zlib, compiled in: their licences.
+  echo "Comment:"
+  sed -e 's/^$/./' -e 's/^/ /' "$libraries"
   echo
   echo "Files: *"
   echo "Copyright: $year The tavik2csv developers"
   echo "License: Expat"
   sed -n '/^Permission is hereby granted/,$p' LICENSE | sed -e 's/^$/./' -e 's/^/ /'
 } >"$doc/copyright"
+rm "$libraries"
 
 cat >"$root/usr/share/lintian/overrides/tavik2csv" <<'EOF'
 # Linked statically on purpose, as in the Linux archive: a small
 # conversion would otherwise spend most of its time in the dynamic loader.
 tavik2csv: statically-linked-binary [usr/bin/tavik2csv]
+# zlib is compiled into the static program for the same reason, from
+# Debian's own zlib1g-dev (libz.a); its licence is in the copyright file.
+tavik2csv: embedded-library zlib [usr/bin/tavik2csv]
 # The package is published with the program's releases, not uploaded to
 # Debian, so there is no bug asking for it to close.
 tavik2csv: initial-upload-closes-no-bugs [usr/share/doc/tavik2csv/changelog.Debian.gz:1]

@@ -23,6 +23,10 @@
 # files in a fixed order with owner and group 0, gzip stores no name or
 # time, the programs are stripped and the .exe carries no link time.
 #
+# The libraries' sources are unpacked into BUILD_FOLDER/sources, kept
+# between runs (tools/debian_sources.sh, which needs apt-get as root the
+# first time).
+#
 # Needs cmake, g++, g++-mingw-w64-x86-64, emscripten, node-acorn and esbuild,
 # zip and dpkg-deb (dpkg).
 set -euo pipefail
@@ -56,9 +60,14 @@ emcmake cmake -S . -B "$build/web" -DCMAKE_BUILD_TYPE=Release "$reproducible" >/
 cmake --build "$build/web" -j "$(nproc)" >/dev/null
 built_page=$build/web/tavik2csv.html
 
-echo "== Linux program (static)"
+echo "== the libraries' sources (Debian's source packages)"
+tools/debian_sources.sh "$build/sources"
+
+echo "== Linux program (static, libxlsxwriter compiled in)"
 cmake -S . -B "$build/linux" -DCMAKE_BUILD_TYPE=Release -DTAVIK2CSV_BUILD_TESTS=OFF \
-  -DTAVIK2CSV_STATIC=ON "$reproducible" "-DTAVIK2CSV_PAGE=$built_page" >/dev/null
+  -DTAVIK2CSV_STATIC=ON "$reproducible" "-DTAVIK2CSV_PAGE=$built_page" \
+  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
+  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" >/dev/null
 cmake --build "$build/linux" --target tavik2csv -j "$(nproc)" >/dev/null
 version=$(sed -n 's/^constexpr char kTavik2csvVersion\[\] = "\(.*\)";$/\1/p' \
   "$build/linux/generated/tavik2csv_version.h")
@@ -68,8 +77,10 @@ if [ -z "$version" ]; then
 fi
 echo "version $version, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
 
-echo "== Windows program (mingw-w64)"
+echo "== Windows program (mingw-w64, libxlsxwriter compiled in)"
 cmake --preset windows -B "$build/windows" "$reproducible" "-DTAVIK2CSV_PAGE=$built_page" \
+  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
+  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" \
   "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp" >/dev/null
 cmake --build "$build/windows" --target tavik2csv -j "$(nproc)" >/dev/null
 

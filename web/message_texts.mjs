@@ -5,6 +5,8 @@
 export const MESSAGES = {
   cannotCreate: { ja: "Tavik.csv ファイルを作成できません。", en: "Tavik.csv cannot be created." },
   cannotWrite: { ja: "Tavik.csv ファイルに書き込めません。", en: "Tavik.csv cannot be written." },
+  workbookCannotCreate: { ja: "Tavik.xlsx ファイルを作成できません。", en: "Tavik.xlsx cannot be created." },
+  workbookCannotWrite: { ja: "Tavik.xlsx ファイルに書き込めません。", en: "Tavik.xlsx cannot be written." },
   success: { ja: "成功しました。\r\n", en: "Succeeded.\r\n" },
   cannotOpenSuffix: { ja: " を開けません。", en: " cannot be opened: it is missing or not a file." },
   unreadableSuffix: { ja: " を読み込めません。", en: " cannot be read: it is cut short or damaged." },
