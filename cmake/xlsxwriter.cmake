@@ -37,7 +37,8 @@ if(EMSCRIPTEN)
   list(TRANSFORM zlib_sources PREPEND ${TAVIK2CSV_ZLIB_SOURCE}/)
   add_library(zlib_static STATIC ${zlib_sources})
   target_include_directories(zlib_static SYSTEM PUBLIC ${TAVIK2CSV_ZLIB_SOURCE})
-  target_compile_options(zlib_static PRIVATE -w "-ffile-prefix-map=${TAVIK2CSV_ZLIB_SOURCE}=zlib")
+  # Small code, as the page is one file that must stay small.
+  target_compile_options(zlib_static PRIVATE -w -Oz "-ffile-prefix-map=${TAVIK2CSV_ZLIB_SOURCE}=zlib")
   set(zlib_include ${TAVIK2CSV_ZLIB_SOURCE})
   set(zlib_library $<TARGET_FILE:zlib_static>)
   set(zlib_link zlib_static)
@@ -50,11 +51,17 @@ else()
 endif()
 
 set(xlsxwriter_prefix ${PROJECT_BINARY_DIR}/xlsxwriter)
+# The page is one file that must stay small: its library is built for size.
+if(EMSCRIPTEN)
+  set(xlsxwriter_build_type MinSizeRel)
+else()
+  set(xlsxwriter_build_type Release)
+endif()
 set(xlsxwriter_archive ${xlsxwriter_prefix}/lib/${CMAKE_STATIC_LIBRARY_PREFIX}xlsxwriter.a)
 set(xlsxwriter_arguments
   -DCMAKE_INSTALL_PREFIX=${xlsxwriter_prefix}
   -DCMAKE_INSTALL_LIBDIR=lib
-  -DCMAKE_BUILD_TYPE=Release
+  -DCMAKE_BUILD_TYPE=${xlsxwriter_build_type}
   -DCMAKE_PROJECT_INCLUDE=${PROJECT_SOURCE_DIR}/cmake/xlsxwriter_paths.cmake
   # Its cmake_minimum_required(3.1) is refused by CMake 4 without this.
   -DCMAKE_POLICY_VERSION_MINIMUM=3.5
@@ -71,6 +78,9 @@ set(xlsxwriter_arguments
 # files the system removes when the program ends in whatever way.
 if(NOT WIN32 AND NOT EMSCRIPTEN)
   list(APPEND xlsxwriter_arguments -DUSE_STANDARD_TMPFILE=ON)
+endif()
+if(EMSCRIPTEN)
+  list(APPEND xlsxwriter_arguments -DCMAKE_C_FLAGS_MINSIZEREL=-Oz)
 endif()
 if(CMAKE_TOOLCHAIN_FILE)
   list(APPEND xlsxwriter_arguments -DCMAKE_TOOLCHAIN_FILE=${CMAKE_TOOLCHAIN_FILE})

@@ -17,6 +17,9 @@
 //                            long one is no text of the ANSI code page);
 //                            removed when closed, and by the system once the
 //                            program has opened it again to read it back
+//   scratch_file_web.cc      the page's in-memory /tmp, whose files have
+//                            no name for an open descriptor: named, and
+//                            removed when closed
 
 #ifndef TAVIK2CSV_PLATFORM_SCRATCH_FILE_H_
 #define TAVIK2CSV_PLATFORM_SCRATCH_FILE_H_

@@ -55,13 +55,15 @@ rm -rf "$build/linux" "$build/windows" "$build/web" "$build/stage"
 # builds the same bytes (cmake/reproducible_paths.cmake).
 reproducible=-DTAVIK2CSV_REPRODUCIBLE_PATHS=ON
 
-echo "== the web page (emscripten)"
-emcmake cmake -S . -B "$build/web" -DCMAKE_BUILD_TYPE=Release "$reproducible" >/dev/null
-cmake --build "$build/web" -j "$(nproc)" >/dev/null
-built_page=$build/web/tavik2csv.html
-
 echo "== the libraries' sources (Debian's source packages)"
 tools/debian_sources.sh "$build/sources"
+
+echo "== the web page (emscripten, libxlsxwriter and zlib compiled in)"
+emcmake cmake -S . -B "$build/web" -DCMAKE_BUILD_TYPE=Release "$reproducible" \
+  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
+  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" >/dev/null
+cmake --build "$build/web" -j "$(nproc)" >/dev/null
+built_page=$build/web/tavik2csv.html
 
 echo "== Linux program (static, libxlsxwriter compiled in)"
 cmake -S . -B "$build/linux" -DCMAKE_BUILD_TYPE=Release -DTAVIK2CSV_BUILD_TESTS=OFF \

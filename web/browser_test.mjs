@@ -21,7 +21,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 import { launchChromium, launchFirefox } from "./browsers.mjs";
 import { DATABASE_NAMES, expectedTable, makeLargestSet, pdbFile, runNative as runNativeIn } from "./fixtures.mjs";
 
-const FORMATS = ["sjis", "utf8"];
+const FORMATS = ["xlsx", "sjis", "utf8"];
 const PAGE_SIZE_LIMIT = 500 * 1024;
 const WAIT_MS = 30000;
 const GIBIBYTE = 1024 * 1024 * 1024;
@@ -271,7 +271,8 @@ async function classicWarningMatches(page, folder, warning) {
 
 async function checkSaved(kit, page, native, format) {
   const saved = await kit.downloadFrom(() => page.click("#save"));
-  check(saved.name === "Tavik.csv", `${format}: saved as ${saved.name}`);
+  const name = format.endsWith("xlsx") ? "Tavik.xlsx" : "Tavik.csv";
+  check(saved.name === name, `${format}: saved as ${saved.name}`);
   check(sameBytes(saved.bytes, native.csv),
         `${format}: saved file differs: ${describeDifference(saved.bytes, native.csv)}`);
 }
@@ -288,7 +289,8 @@ async function convertAndCompare(kit, page, folder, format) {
   check(result.english === "Succeeded." && result.englishMarked,
         `${format}: the English beside the message is "${result.english}"`);
   await checkSaved(kit, page, native, format);
-  await tableMatches(page, native.csv, format);
+  // The workbook's table shows its cells, the UTF-8 file's fields.
+  await tableMatches(page, format === "xlsx" ? runNative(folder, "utf8").csv : native.csv, format);
   return result;
 }
 
@@ -391,7 +393,7 @@ test("axe-core sees a violation the page must not have", async (kit) => {
   await page.close();
 });
 
-test("the examples, picked as files, in both formats equal the native output", async (kit) => {
+test("the examples, picked as files, in every format equal the native output", async (kit) => {
   const page = await kit.openPage({ width: 1280, height: 1000 });
   await kit.chooseFiles(page, databasesIn(examplesDir));
   const states = await databaseStates(page);
@@ -548,7 +550,7 @@ function largestSet() {
   return largestFolder;
 }
 
-test("the largest set in both formats equals the native output", async (kit) => {
+test("the largest set in every format equals the native output", async (kit) => {
   const folder = largestSet();
   const page = await kit.openPage();
   await kit.chooseFiles(page, databasesIn(folder));
@@ -747,13 +749,14 @@ test("the keyboard alone reaches every control in order, converts with Enter, an
     await page.keyboard.press("Tab");
     order.push(await page.evaluate(() => document.activeElement.id));
   }
-  check(JSON.stringify(order) === JSON.stringify(["pick-folder", "pick-files", "clear-all", "format-sjis", "convert"]),
+  check(JSON.stringify(order) === JSON.stringify(["pick-folder", "pick-files", "clear-all", "format-xlsx", "convert"]),
         `focus order ${order.join(", ")}`);
   await page.keyboard.down("Shift");
   await page.keyboard.press("Tab");
   await page.keyboard.up("Shift");
   await page.keyboard.press("ArrowDown");
-  check(await page.$eval("#format-utf8", (radio) => radio.checked), "the arrow key chose no format");
+  await page.keyboard.press("ArrowDown");
+  check(await page.$eval("#format-utf8", (radio) => radio.checked), "the arrow keys chose no format");
   await page.keyboard.press("Enter");
   const result = await waitForResult(page);
   check(result.state === "done", `Enter gave ${result.state}: ${result.message}`);
@@ -789,7 +792,7 @@ test("axe-core finds nothing before, during and after a conversion and after a r
   await accessible(page, "during a conversion");
   await waitForResult(page);
   await watchReads(page, 0);
-  await accessible(page, "after a Shift_JIS conversion");
+  await accessible(page, "after a conversion in the format first offered");
   await convert(page, "utf8");
   await accessible(page, "after a UTF-8 conversion");
   const examples = exampleDatabases();

@@ -69,7 +69,7 @@ function quantile(sorted, q) {
 
 let failed = false;
 console.log(`largest set (1000 trips), ${kit.version}, ${rounds} rounds after ${WARM_UP_ROUNDS} warm-up rounds`);
-for (const format of ["sjis", "utf8"]) {
+for (const format of ["xlsx", "sjis", "utf8"]) {
   await page.click(`#format-${format}`);
   const totals = [];
   const programs = [];

@@ -3,7 +3,8 @@
 //
 //   tavik2csv -i:/in -o:/out/Tavik.csv -f:FORMAT
 //
-// would run it. The page writes the chosen files to /in under the names
+// would run it (the workbook, -f:xlsx, goes to the same path: its name does
+// not go into the file). The page writes the chosen files to /in under the names
 // the program looks for, creates /out, calls tavik2csvConvert and reads back
 // /out/Tavik.csv and the console message in /out/console.
 
@@ -28,7 +29,7 @@ constexpr std::size_t kFormatArgumentCapacity = 16;
 
 }  // namespace
 
-// Runs one conversion in `format` ("sjis" or "utf8"). Returns the run's
+// Runs one conversion in `format` ("xlsx", "sjis" or "utf8"). Returns the run's
 // exit status (0 or -1), or -2 when the console file cannot be opened or
 // the format does not fit; the run does not start then.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvConvert(const char* format) {

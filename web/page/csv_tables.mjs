@@ -223,6 +223,7 @@ export function splitRowsOfClassic(trips, lineCount) {
 // file as a spreadsheet will split it, with the trips that split, told from
 // a UTF-8 run's file (`utf8Csv`, made only for the classic table).
 export function tableFor(format, csv, utf8Csv) {
+  if (FORMATS.get(format).table === "workbook") return tableFor("utf8", utf8Csv, null);
   if (FORMATS.get(format).table === "standard") {
     const rows = parseStandardCsv(withoutByteOrderMark(new TextDecoder("utf-8").decode(csv)));
     return { source: format, rows: standardRows(rows), trips: Math.max(rows.length - 1, 0), splitTrips: 0,

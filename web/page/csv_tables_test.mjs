@@ -60,3 +60,12 @@ test("the classic table marks the rows of the trips that split, as many rows as 
   assert.equal(standard.marks, null);
   assert.deepEqual(standard.rows.cells(2), ["a\r\nb"]);
 });
+
+test("the workbook's table is the UTF-8 file's, whatever the workbook's own bytes", () => {
+  const utf8 = bytes('\ufeffh\r\nx\r\n"a\r\nb"\r\n');
+  const workbook = tableFor("xlsx", bytes("PK\u0003\u0004 not a CSV file"), utf8);
+  const standard = tableFor("utf8", utf8, null);
+  assert.equal(workbook.source, "utf8");
+  assert.equal(workbook.trips, 2);
+  assert.deepEqual(workbook.rows.cells(2), standard.rows.cells(2));
+});

@@ -23,7 +23,8 @@ const DATABASE_MESSAGES = [
     next: NOT_THIS_DATABASE },
   { text: MESSAGES.textTooLongSuffix, refusal: { ja: "長すぎる文字列があります", en: "holds a text that is too long" } },
 ];
-const WHOLE_MESSAGES = [MESSAGES.success, MESSAGES.cannotCreate, MESSAGES.cannotWrite];
+const WHOLE_MESSAGES = [MESSAGES.success, MESSAGES.cannotCreate, MESSAGES.cannotWrite,
+                        MESSAGES.workbookCannotCreate, MESSAGES.workbookCannotWrite];
 
 // What the program's `message` (its line end taken off) says: its English,
 // and the database it refuses with the words for the list and the next

@@ -15,6 +15,8 @@ test("each message of the program has its English; a damaged database is named w
     ["TavikCat.PDB に長すぎる文字列があります。", "TavikCat.PDB holds a text that is too long.", "TavikCat.PDB", false],
     ["Tavik.csv ファイルを作成できません。", "Tavik.csv cannot be created.", null, false],
     ["Tavik.csv ファイルに書き込めません。", "Tavik.csv cannot be written.", null, false],
+    ["Tavik.xlsx ファイルを作成できません。", "Tavik.xlsx cannot be created.", null, false],
+    ["Tavik.xlsx ファイルに書き込めません。", "Tavik.xlsx cannot be written.", null, false],
     ["ほかのメッセージ", "", null, false],
   ];
   for (const [message, english, refused, next] of cases) {

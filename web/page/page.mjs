@@ -591,8 +591,9 @@ async function convert() {
       return;
     }
     page.output = { bytes: run.output, format };
-    // The classic table needs the trips as such to tell which split.
-    const utf8 = FORMATS.get(format).table === "classic" ? runProgram("utf8") : null;
+    // The classic table needs the trips as such to tell which split; the
+    // workbook's table is its cells, as the UTF-8 file holds them.
+    const utf8 = FORMATS.get(format).table === "standard" ? null : runProgram("utf8");
     const table = tableFor(format, run.output, utf8 === null ? null : utf8.output);
     $("result").dataset.trips = String(table.trips);
     if (table.trips === 0) {
