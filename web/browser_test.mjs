@@ -22,7 +22,7 @@ import { launchChromium, launchFirefox } from "./browsers.mjs";
 import { DATABASE_NAMES, expectedTable, makeLargestSet, pdbFile, runNative as runNativeIn } from "./fixtures.mjs";
 
 const FORMATS = ["xlsx", "sjis", "utf8"];
-const PAGE_SIZE_LIMIT = 500 * 1024;
+const PAGE_SIZE_LIMIT = 600 * 1024;
 const WAIT_MS = 30000;
 const GIBIBYTE = 1024 * 1024 * 1024;
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -317,7 +317,7 @@ async function refusalMatchesNative(kit, page, folder, format, expectedMessage) 
 // are taken out, must lie inside an element marked so.
 async function unmarkedEnglish(page) {
   return page.evaluate(() => {
-    const names = /Tavik\w*\.(PDB|pdb|csv)|tavik2csv|Shift_JIS|UTF-8|CSV|Excel|Windows|Mac|Palm( Desktop)?|LibreOffice|Google|Numbers|JavaScript|WebAssembly|Chrome|Edge|Firefox|Safari|[A-Z]:\\[^ ]*|Documents\/[^ ]*/g;
+    const names = /Tavik\w*\.(PDB|pdb|csv|xlsx)|tavik2csv|Shift_JIS|UTF-8|CSV|Excel|Windows|Mac|Palm( Desktop)?|LibreOffice|Google|Numbers|JavaScript|WebAssembly|Chrome|Edge|Firefox|Safari|[A-Z]:\\[^ ]*|Documents\/[^ ]*/g;
     const japanese = /[\u3040-\u30ff\u3400-\u9fff\uff00-\uffef]/;
     const found = [];
     const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
@@ -361,7 +361,7 @@ function test(name, body, only = null) {
   tests.push({ name, body, only });
 }
 
-test("the page is one file under 500 KB", async () => {
+test("the page is one file under 600 KB", async () => {
   const size = fs.statSync(pagePath).size;
   check(size < PAGE_SIZE_LIMIT, `${size} bytes`);
   console.log(`     page size: ${(size / 1024).toFixed(0)} KB`);

@@ -2,7 +2,11 @@
 # stylesheet and its bundled script put in place of the tags that name
 # them, so that the page stays one self-contained file.
 #
-#   cmake -DPAGE=page.html -DSTYLE=page.css -DSCRIPT=page.js -DOUT=shell.html -P inline_page.cmake
+#   cmake -DPAGE=page.html -DSTYLE=page.css -DSCRIPT=page.js [-DLICENSES=FILE] -DOUT=shell.html
+#         -P inline_page.cmake
+#
+# LICENSES, the licences of the libraries compiled into the page, goes in
+# place of the comment that names them, as a text the reader can open.
 file(READ "${PAGE}" page)
 file(READ "${STYLE}" style)
 file(READ "${SCRIPT}" script)
@@ -22,6 +26,18 @@ endif()
 string(FIND "${script}" "</script" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "${SCRIPT} holds </script")
+endif()
+set(licenses_tag "<!-- the licences of the libraries compiled in -->")
+if(LICENSES)
+  file(READ "${LICENSES}" licenses)
+  foreach(pair IN ITEMS "&;&amp;" "<;&lt;" ">;&gt;" "{;&#123;")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    string(REPLACE "${from}" "${to}" licenses "${licenses}")
+  endforeach()
+  string(REPLACE "${licenses_tag}"
+         "<details><summary>使っているライブラリーのライセンス <span lang=\"en\">Licences of the libraries in this page</span></summary><pre lang=\"en\">${licenses}</pre></details>"
+         page "${page}")
 endif()
 string(REPLACE "${style_tag}" "<style>\n${style}</style>" page "${page}")
 string(REPLACE "${script_tag}" "<script>\n${script}</script>" page "${page}")
