@@ -155,7 +155,8 @@ std::string shownOnTerminal(const ScratchFolder& folder, const std::string& lang
   std::string shown;
   char buffer[512];
   ssize_t length;
-  while ((length = read(terminal, buffer, sizeof buffer)) > 0) shown.append(buffer, length);
+  while ((length = read(terminal, buffer, sizeof buffer)) > 0)
+    shown.append(buffer, static_cast<std::size_t>(length));
   close(terminal);
   waitpid(child, nullptr, 0);
   return shown;
