@@ -731,6 +731,7 @@ Outcome runBatchIn(const ScratchFolder& folder, const std::string& line) {
                              std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(writeFileBytes(folder.file("run.bat"), "@" + sjis(line) + "\r\n"));
   const Outcome outcome =
+      // NOLINTNEXTLINE(clang-analyzer-cplusplus.StringChecker): called under Wine alone, set then.
       runIn(folder, std::string(std::getenv("TAVIK2CSV_RUNNER")) + " cmd /c run.bat", {});
   std::filesystem::remove(folder.file("run.bat"));
   std::filesystem::remove(folder.file("tavik2csv.exe"));
