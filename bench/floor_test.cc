@@ -77,8 +77,9 @@ TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
   }
 }
 
-// A new file takes OUTPUT's name, as the converter's does: the earlier
-// file is not written in place (its other name still holds it whole).
+// A new file takes OUTPUT's name, as the converter's does for the
+// benchmark's output (a file of one link): the earlier file, seen here
+// through a second name, is not written in place.
 TEST(FloorTest, ReplacesAnExistingOutputFileWithANewOne) {
   ScratchFolder folder;
   writeFileBytes(folder.file("in"), "abc");
