@@ -334,7 +334,8 @@ TEST_F(AtomicOutputTest, ASetReplacedFileByFileIsRefused) {
     const TestSeamHook replace = atPoint(
         TestSeam::databaseRead, 1,
         [&] {
-          ASSERT_TRUE(writeFileBytes(path + ".new", *databases_.files[replaced]));
+          ASSERT_TRUE(
+              writeFileBytes(path + ".new", *databases_.files[static_cast<std::size_t>(replaced)]));
           std::filesystem::rename(path + ".new", path);
         },
         kTrip);

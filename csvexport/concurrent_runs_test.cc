@@ -346,7 +346,7 @@ TEST_F(ConcurrentRunsTest, ASetReplacedFileByFileWhileRunsReadIt) {
     while (!stop) {
       for (const int list : {kMeans, kPayment, kCategory}) {
         const std::string path = folder_.file(kDatabaseFiles[list]);
-        writeFileBytes(path + ".new", *databases_.files[list]);
+        writeFileBytes(path + ".new", *databases_.files[static_cast<std::size_t>(list)]);
         std::filesystem::rename(path + ".new", path);
       }
       usleep(300);
