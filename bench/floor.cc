@@ -1,18 +1,28 @@
 // The I/O floor of a conversion: the least a program must do to turn the
-// four databases into a CSV file of the converter's size. It creates or
-// empties the output file first, as the converter does, reads every
-// database completely through a 64 KiB buffer, then writes exactly SIZE
-// bytes through a 64 KiB buffer. What the converter spends beyond this
-// program's time is its own work.
+// four databases into a CSV file of the converter's size, written the way
+// the converter writes it. It creates a new file beside OUTPUT (O_EXCL),
+// reads every database completely through a 64 KiB buffer, writes exactly
+// SIZE bytes to the new file through a 64 KiB buffer, then puts it in
+// OUTPUT's place: the two names exchanged (renameat2 with RENAME_EXCHANGE)
+// and the earlier file removed under the new file's name, or a plain rename
+// where there is no earlier file or no exchange. What the converter spends
+// beyond this program's time is its own work.
+//
+// Emptying OUTPUT and writing it again (O_TRUNC) would make ext4 allocate
+// the file's blocks and start writing them out when it is closed, within
+// the run: a floor a third slower than the converter's own way of writing.
 //
 //   floor OUTPUT SIZE DATABASE...
 //
 // The bytes written are the first 64 KiB read, cycled (a shorter input
 // is written in as many whole copies as fit in the buffer): only their
 // amount matters. Exits 0 on success, 1 with a message on standard error when a
-// file cannot be created, read or written, 2 on a bad command line.
+// file cannot be created, read, written or put in place, leaving OUTPUT as
+// it was and no new file; 2 on a bad command line.
 
 #include <fcntl.h>
+#include <limits.h>
+#include <stdio.h>  // renameat2 (glibc, with _GNU_SOURCE)
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,6 +37,7 @@ constexpr std::size_t kBufferBytes = 64 * 1024;
 // Static, like the converter's buffers: touched only as far as used.
 unsigned char readBuffer[kBufferBytes];
 unsigned char writeBuffer[kBufferBytes];
+char newPath[PATH_MAX];
 
 // A decimal byte count; false on anything else or on overflow.
 bool parseSize(const char* text, std::uint64_t* size) {
@@ -112,6 +123,29 @@ bool writeOutput(int fd, std::uint64_t size, std::size_t filled) {
   return true;
 }
 
+// The new file's path: OUTPUT's, with the process number and ".tmp"
+// after it, so in OUTPUT's folder. False when that is too long.
+bool nameNewFile(const char* outputPath) {
+  const int length = std::snprintf(newPath, sizeof newPath, "%s.floor-%ld.tmp", outputPath,
+                                   static_cast<long>(getpid()));
+  return length > 0 && static_cast<std::size_t>(length) < sizeof newPath;
+}
+
+// Puts the new file in OUTPUT's place in one step, as the converter does.
+bool replaceOutput(const char* outputPath) {
+#ifdef RENAME_EXCHANGE
+  if (renameat2(AT_FDCWD, newPath, AT_FDCWD, outputPath, RENAME_EXCHANGE) == 0) {
+    if (unlink(newPath) == 0) return true;
+    // OUTPUT was a folder: both names back as they were.
+    const int error = errno;
+    renameat2(AT_FDCWD, newPath, AT_FDCWD, outputPath, RENAME_EXCHANGE);
+    errno = error;
+    return false;
+  }
+#endif
+  return rename(newPath, outputPath) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,24 +155,32 @@ int main(int argc, char** argv) {
     return 2;
   }
   const char* outputPath = argv[1];
-  const int output = open(outputPath, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (!nameNewFile(outputPath)) {
+    errno = ENAMETOOLONG;
+    reportFailure("create a file beside", outputPath);
+    return 1;
+  }
+  const int output = open(newPath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (output < 0) {
-    reportFailure("create", outputPath);
+    reportFailure("create", newPath);
     return 1;
   }
   std::size_t collected = 0;
-  for (int i = 3; i < argc; ++i) {
-    if (!readWholeFile(argv[i], &collected)) {
-      close(output);
-      return 1;
-    }
+  bool done = true;
+  for (int i = 3; i < argc && done; ++i) done = readWholeFile(argv[i], &collected);
+  if (done) {
+    const std::size_t filled = cycleWriteBuffer(collected);
+    done = writeOutput(output, size, filled);
+    if (!done) reportFailure("write", newPath);
   }
-  const std::size_t filled = cycleWriteBuffer(collected);
-  const bool written = writeOutput(output, size, filled);
-  if (!written) reportFailure("write", outputPath);
-  if (close(output) != 0 && written) {
-    reportFailure("write", outputPath);
-    return 1;
+  if (close(output) != 0 && done) {
+    reportFailure("write", newPath);
+    done = false;
   }
-  return written ? 0 : 1;
+  if (done && !replaceOutput(outputPath)) {
+    reportFailure("replace", outputPath);
+    done = false;
+  }
+  if (!done) unlink(newPath);
+  return done ? 0 : 1;
 }

@@ -1,9 +1,13 @@
 // Runs the floor program itself.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "bench/program_run.h"
 #include "testing/file_bytes.h"
@@ -20,6 +24,20 @@ std::string pattern(std::size_t length, unsigned seed) {
   }
   return bytes;
 }
+
+// The names in `folder`, sorted, but for runProgram's own files: what the
+// floor left there.
+std::vector<std::string> namesIn(const ScratchFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name != "run.stdout" && name != "run.stderr") names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using Names = std::vector<std::string>;
 
 TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
   struct Case {
@@ -55,18 +73,27 @@ TEST(FloorTest, WritesExactlySizeBytesOfTheInputCycled) {
     const std::string out = readFileBytes(folder.file("out"));
     EXPECT_EQ(out.size(), c.size);
     EXPECT_TRUE(out == expected) << "size " << c.size;
+    EXPECT_EQ(namesIn(folder), (Names{"first", "out", "second"})) << "size " << c.size;
   }
 }
 
-TEST(FloorTest, EmptiesAnExistingOutputFile) {
+// A new file takes OUTPUT's name, as the converter's does for the
+// benchmark's output (a file of one link): the earlier file, seen here
+// through a second name, is not written in place.
+TEST(FloorTest, ReplacesAnExistingOutputFileWithANewOne) {
   ScratchFolder folder;
   writeFileBytes(folder.file("in"), "abc");
-  writeFileBytes(folder.file("out"), std::string(100000, 'x'));
+  const std::string earlier(100000, 'x');
+  writeFileBytes(folder.file("out"), earlier);
+  ASSERT_EQ(link(folder.file("out").c_str(), folder.file("earlier").c_str()), 0);
   const ProgramRun run =
       runProgram(std::string(FLOOR_BINARY) + " " + folder.file("out") + " 4 " + folder.file("in"),
                  folder.path());
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_EQ(readFileBytes(folder.file("out")), "abca");
+  EXPECT_TRUE(readFileBytes(folder.file("earlier")) == earlier);
+  EXPECT_EQ(std::filesystem::hard_link_count(folder.file("earlier")), 1u);
+  EXPECT_EQ(namesIn(folder), (Names{"earlier", "in", "out"}));
 }
 
 TEST(FloorTest, FailsOnAMissingDatabaseOrABadCommandLine) {
@@ -74,11 +101,23 @@ TEST(FloorTest, FailsOnAMissingDatabaseOrABadCommandLine) {
   writeFileBytes(folder.file("in"), "abc");
   const std::string floor = FLOOR_BINARY;
   const std::string out = folder.file("out");
+  writeFileBytes(out, "earlier");
   const ProgramRun missing = runProgram(
       floor + " " + out + " 10 " + folder.file("in") + " " + folder.file("gone"), folder.path());
   EXPECT_EQ(missing.exitStatus, 1);
   EXPECT_NE(missing.standardError.find("cannot open " + folder.file("gone")), std::string::npos)
       << missing.standardError;
+  EXPECT_EQ(readFileBytes(out), "earlier");
+  EXPECT_EQ(namesIn(folder), (Names{"in", "out"}));
+  // A folder as OUTPUT is exchanged, cannot be removed, and is put back.
+  std::filesystem::create_directory(folder.file("folder"));
+  const ProgramRun intoFolder =
+      runProgram(floor + " " + folder.file("folder") + " 10 " + folder.file("in"), folder.path());
+  EXPECT_EQ(intoFolder.exitStatus, 1);
+  EXPECT_NE(intoFolder.standardError.find("cannot replace"), std::string::npos)
+      << intoFolder.standardError;
+  EXPECT_TRUE(std::filesystem::is_directory(folder.file("folder")));
+  EXPECT_EQ(namesIn(folder), (Names{"folder", "in", "out"}));
   const ProgramRun noFolder =
       runProgram(floor + " " + folder.file("none/out") + " 10 " + folder.file("in"), folder.path());
   EXPECT_EQ(noFolder.exitStatus, 1);

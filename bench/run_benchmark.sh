@@ -2,8 +2,9 @@
 # Measures tavik2csv on the largest set it accepts (1000 trips, every text
 # at full length, 99 names of 99 bytes in each list) against the I/O floor:
 # bench/floor, which reads the same four databases completely and writes a
-# file of the CSV file's size through 64 KiB buffers, creating or emptying
-# it first, as tavik2csv does.
+# file of the CSV file's size through 64 KiB buffers, as tavik2csv writes
+# its file: a new one beside the output, exchanged with the earlier file,
+# which is then removed.
 #
 #   bench/run_benchmark.sh [ROUNDS]
 #
@@ -15,7 +16,7 @@
 # the whole run at 1000 trips minus the whole run at 0 trips, divided by
 # 1000), and a summary table in Markdown.
 #
-# Needs cmake, a C++ compiler and valgrind.
+# Needs cmake (3.25 or later, for the presets), a C++ compiler and valgrind.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 rounds=${1:-1000}
@@ -25,9 +26,10 @@ if ! [[ $rounds =~ ^[1-9][0-9]{0,8}$ ]]; then
 fi
 command -v valgrind >/dev/null || { echo "needs valgrind (apt-get install valgrind)" >&2; exit 2; }
 
+# CMakePresets.json's bench preset: its folder, and the four programs.
 build="build-bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DTAVIK2CSV_BUILD_TESTS=OFF -DTAVIK2CSV_BENCH=ON >/dev/null
-cmake --build "$build" -j "$(nproc)" --target tavik2csv make_examples floor harness >/dev/null
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j "$(nproc)" >/dev/null
 convert="$PWD/$build/tavik2csv"
 floor="$PWD/$build/floor"
 harness="$PWD/$build/harness"

@@ -303,7 +303,7 @@ TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
         TestSeam::databaseRead, 1,
         [&] {
           std::filesystem::resize_file(path, 0);
-          ASSERT_TRUE(writeFileBytes(path, *databases_.files[list]));
+          ASSERT_TRUE(writeFileBytes(path, *databases_.files[static_cast<std::size_t>(list)]));
         },
         list);
     EXPECT_EQ(run({}, cutAndWrite).console, unreadable(kDatabaseFiles[list]));
@@ -334,7 +334,8 @@ TEST_F(AtomicOutputTest, ASetReplacedFileByFileIsRefused) {
     const TestSeamHook replace = atPoint(
         TestSeam::databaseRead, 1,
         [&] {
-          ASSERT_TRUE(writeFileBytes(path + ".new", *databases_.files[replaced]));
+          ASSERT_TRUE(
+              writeFileBytes(path + ".new", *databases_.files[static_cast<std::size_t>(replaced)]));
           std::filesystem::rename(path + ".new", path);
         },
         kTrip);

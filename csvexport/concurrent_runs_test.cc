@@ -180,8 +180,8 @@ void overwriteInPlace(const std::string& path, const std::string& bytes) {
 // printable byte after the record list changed, every zero byte kept.
 std::string otherVersion(const std::string& database) {
   std::string other = database;
-  const std::size_t count =
-      (static_cast<unsigned char>(other[76]) << 8) | static_cast<unsigned char>(other[77]);
+  const auto count = static_cast<std::size_t>((static_cast<unsigned char>(other[76]) << 8) |
+                                              static_cast<unsigned char>(other[77]));
   for (std::size_t at = 78 + 8 * count; at < other.size(); ++at) {
     if (other[at] > 0x20 && other[at] < 0x7E) other[at] = static_cast<char>(other[at] ^ 1);
   }
@@ -346,7 +346,7 @@ TEST_F(ConcurrentRunsTest, ASetReplacedFileByFileWhileRunsReadIt) {
     while (!stop) {
       for (const int list : {kMeans, kPayment, kCategory}) {
         const std::string path = folder_.file(kDatabaseFiles[list]);
-        writeFileBytes(path + ".new", *databases_.files[list]);
+        writeFileBytes(path + ".new", *databases_.files[static_cast<std::size_t>(list)]);
         std::filesystem::rename(path + ".new", path);
       }
       usleep(300);

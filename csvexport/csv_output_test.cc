@@ -131,6 +131,7 @@ std::string appendLines(CsvOutput* output, int count) {
   for (int i = 0; i < count; ++i) {
     const std::string line(999, static_cast<char>('a' + i % 26));
     char* out = beginCsvLine(output);
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): CSV bytes, no C string.
     std::memcpy(out, line.data(), line.size());
     out[line.size()] = '\n';
     endCsvLine(output, out + line.size() + 1);

@@ -155,7 +155,8 @@ std::string shownOnTerminal(const ScratchFolder& folder, const std::string& lang
   std::string shown;
   char buffer[512];
   ssize_t length;
-  while ((length = read(terminal, buffer, sizeof buffer)) > 0) shown.append(buffer, length);
+  while ((length = read(terminal, buffer, sizeof buffer)) > 0)
+    shown.append(buffer, static_cast<std::size_t>(length));
   close(terminal);
   waitpid(child, nullptr, 0);
   return shown;
@@ -730,6 +731,7 @@ Outcome runBatchIn(const ScratchFolder& folder, const std::string& line) {
                              std::filesystem::copy_options::overwrite_existing);
   EXPECT_TRUE(writeFileBytes(folder.file("run.bat"), "@" + sjis(line) + "\r\n"));
   const Outcome outcome =
+      // NOLINTNEXTLINE(clang-analyzer-cplusplus.StringChecker): called under Wine alone, set then.
       runIn(folder, std::string(std::getenv("TAVIK2CSV_RUNNER")) + " cmd /c run.bat", {});
   std::filesystem::remove(folder.file("run.bat"));
   std::filesystem::remove(folder.file("tavik2csv.exe"));

@@ -29,7 +29,8 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
   int i = 0;
   for (const auto& slot : slots) {
     list->keys[i] = slot.first;
-    std::strcpy(list->names[i], slot.second.c_str());
+    ASSERT_LT(slot.second.size(), sizeof list->names[i]);
+    std::memcpy(list->names[i], slot.second.c_str(), slot.second.size() + 1);
     ++i;
   }
   list->keys[i] = 0;

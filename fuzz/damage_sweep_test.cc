@@ -23,7 +23,7 @@ class DamageSweepTest : public testing::Test {
   // Converts the examples with database `index` replaced by `bytes`.
   void expectPromisesKept(int index, const std::string& bytes, const std::string& what) {
     DatabaseSet set = examples_;
-    set.files[index] = bytes;
+    set.files[static_cast<std::size_t>(index)] = bytes;
     for (const CsvForm form : kCsvForms) {
       EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "")
           << kDatabaseFiles[index] << ", " << what << ", " << csvFormName(form);
@@ -115,7 +115,7 @@ TEST_F(DamageSweepTest, AwkwardTextsAreModelledExactlyAndKeepEveryPromise) {
 
 TEST_F(DamageSweepTest, EveryPrefixOfEveryDatabase) {
   for (int index = 0; index < kDatabaseCount; ++index) {
-    const std::string& whole = *examples_.files[index];
+    const std::string& whole = *examples_.files[static_cast<std::size_t>(index)];
     for (std::size_t length = 0; length < whole.size(); ++length) {
       expectPromisesKept(index, whole.substr(0, length), "first " + std::to_string(length));
       if (HasFailure()) return;
@@ -125,7 +125,7 @@ TEST_F(DamageSweepTest, EveryPrefixOfEveryDatabase) {
 
 TEST_F(DamageSweepTest, EveryRecordListByteSetToTellingValues) {
   for (int index = 0; index < kDatabaseCount; ++index) {
-    const std::string& whole = *examples_.files[index];
+    const std::string& whole = *examples_.files[static_cast<std::size_t>(index)];
     const std::size_t count =
         static_cast<unsigned char>(whole[76]) * 256u + static_cast<unsigned char>(whole[77]);
     for (std::size_t at = 0; at < 78 + 8 * count; ++at) {

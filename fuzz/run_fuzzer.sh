@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
-# Builds fuzz_conversion with clang and runs it on the seed corpus.
+# Builds fuzz_conversion with clang (CMakePresets.json's fuzz preset, in
+# build-fuzz/) and runs it on the seed corpus.
 #
 #   fuzz/run_fuzzer.sh [SECONDS] [JOBS]
+#
+# With JOBS above 1, libFuzzer forks that many processes (-fork=JOBS), each
+# fuzzing for a while and handing its new inputs back to the main corpus.
 #
 # New inputs go to build-fuzz/corpus, never into the committed seeds; a
 # finding is written to build-fuzz/ as crash-*. Minimise it with
@@ -12,9 +16,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-60}
 jobs=${2:-1}
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTAVIK2CSV_FUZZ=ON -DTAVIK2CSV_BUILD_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j "$(nproc)" --target fuzz_conversion
+# Configured from the preset once; a folder already configured is built as
+# it stands.
+[ -f build-fuzz/CMakeCache.txt ] || cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$(nproc)"
 mkdir -p build-fuzz/corpus
 cd build-fuzz
 fork=()

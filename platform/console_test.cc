@@ -63,7 +63,8 @@ std::string writtenToTerminal(const char* lang, const std::string& message) {
   std::string shown;
   char buffer[512];
   ssize_t length;
-  while ((length = read(terminal, buffer, sizeof buffer)) > 0) shown.append(buffer, length);
+  while ((length = read(terminal, buffer, sizeof buffer)) > 0)
+    shown.append(buffer, static_cast<std::size_t>(length));
   close(terminal);
   return shown;
 }
