@@ -26,12 +26,23 @@ cp "$examples"/*.PDB "$work/"
 cp "$exe" "$work/tavik2csv.exe"
 cd "$work"
 
+# Enter, first after two seconds, then every second until the program has
+# gone: under load Wine's console can drop a key pressed before it reads.
+enter() {
+  trap '' PIPE
+  sleep 2
+  for _ in $(seq 60); do
+    printf '\r' 2>/dev/null || return 0
+    sleep 1
+  done
+}
+
 # script gives the program a terminal; the trace goes to a file of its own.
-# Enter comes two seconds later: the program must still be waiting then.
+# The program must still be waiting when Enter first comes.
 start=$(date +%s)
-{ sleep 2; printf '\r'; } |
-  WINEDEBUG=+relay script -qec "wine tavik2csv.exe 2>'$work/relay.txt'" "$work/terminal.txt" \
-    >/dev/null
+enter |
+  WINEDEBUG=+relay timeout 120 script -qec "wine tavik2csv.exe 2>'$work/relay.txt'" \
+    "$work/terminal.txt" >/dev/null
 waited=$(($(date +%s) - start))
 calls=$(grep -c 'Call KERNEL32.WriteConsoleW' relay.txt || true)
 # The message, then the prompt.
@@ -60,8 +71,9 @@ rm Tavik.csv
 # A double click in a folder without the databases, as in Downloads.
 mkdir "$work/𠮷田"
 cp "$work/tavik2csv.exe" "$work/𠮷田/"
-(cd "$work/𠮷田" && { sleep 2; printf '\r'; } |
-  WINEDEBUG=-all script -qec "wine tavik2csv.exe" "$work/nothing.txt" >/dev/null || true)
+(cd "$work/𠮷田" && enter |
+  WINEDEBUG=-all timeout 120 script -qec "wine tavik2csv.exe" "$work/nothing.txt" >/dev/null ||
+  true)
 # Wine's console shows 𠮷, a pair of UTF-16 units, as two marks of its own:
 # the folder is told by 田.
 if ! grep -q 'TavikWay.PDB を開けません。' nothing.txt || ! grep -q ':.*田' nothing.txt ||
