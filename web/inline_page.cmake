@@ -30,11 +30,11 @@ endif()
 set(licenses_tag "<!-- the licences of the libraries compiled in -->")
 if(LICENSES)
   file(READ "${LICENSES}" licenses)
-  foreach(pair IN ITEMS "&;&amp;" "<;&lt;" ">;&gt;" "{;&#123;")
-    list(GET pair 0 from)
-    list(GET pair 1 to)
-    string(REPLACE "${from}" "${to}" licenses "${licenses}")
-  endforeach()
+  # As text of the page; a brace escaped too, for Emscripten's {{{ }}}.
+  string(REPLACE "&" "&amp;" licenses "${licenses}")
+  string(REPLACE "<" "&lt;" licenses "${licenses}")
+  string(REPLACE ">" "&gt;" licenses "${licenses}")
+  string(REPLACE "{" "&#123;" licenses "${licenses}")
   string(REPLACE "${licenses_tag}"
          "<details><summary>使っているライブラリーのライセンス <span lang=\"en\">Licences of the libraries in this page</span></summary><pre lang=\"en\">${licenses}</pre></details>"
          page "${page}")
