@@ -33,6 +33,8 @@ namespace {
 // so that short ones share a page of memory.
 struct DatabasePaths {
   const NativeChar* paths[kDatabaseCount];
+  // What the system said of each path when it was found.
+  FileLookup lookups[kDatabaseCount];
   NativeChar buffer[kDatabaseCount * kPathCapacity];
 };
 
@@ -76,11 +78,14 @@ void findDatabases(const NativeChar* folder, DatabasePaths* databases) {
     bool fits = nativeFromAscii(kDatabaseFiles[i], name, 16) &&
                 joinPath(folder, name, kNativePaths, path, kPathCapacity);
     FileIdentity unused;
-    if (fits && identifyFile(path, &unused) == FileLookup::missing &&
+    FileLookup lookup = fits ? identifyFile(path, &unused) : FileLookup::unknown;
+    if (fits && lookup == FileLookup::missing &&
         findNameIgnoringCase(folder, name, found, kPathCapacity)) {
       fits = joinPath(folder, found, kNativePaths, path, kPathCapacity);
+      lookup = fits ? identifyFile(path, &unused) : FileLookup::unknown;
     }
     databases->paths[i] = fits ? path : nullptr;
+    databases->lookups[i] = lookup;
     if (fits) path += nativeLength(path) + 1;
   }
 }
@@ -91,11 +96,7 @@ void findDatabases(const NativeChar* folder, DatabasePaths* databases) {
 // the output, so the run ends on it before anything is created.
 int firstUnseenDatabase(const DatabasePaths& databases) {
   for (int i = 0; i < kDatabaseCount; ++i) {
-    FileIdentity unused;
-    if (databases.paths[i] == nullptr ||
-        identifyFile(databases.paths[i], &unused) == FileLookup::unknown) {
-      return i;
-    }
+    if (databases.paths[i] == nullptr || databases.lookups[i] == FileLookup::unknown) return i;
   }
   return -1;
 }
@@ -103,9 +104,8 @@ int firstUnseenDatabase(const DatabasePaths& databases) {
 // Whether no database is in the folder under the name it is looked for
 // by: then the folder may be the one above the databases' folder.
 bool noDatabaseFound(const DatabasePaths& databases) {
-  for (const NativeChar* path : databases.paths) {
-    FileIdentity unused;
-    if (path == nullptr || identifyFile(path, &unused) != FileLookup::missing) return false;
+  for (int i = 0; i < kDatabaseCount; ++i) {
+    if (databases.paths[i] == nullptr || databases.lookups[i] != FileLookup::missing) return false;
   }
   return true;
 }
