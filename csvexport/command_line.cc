@@ -1,7 +1,7 @@
 #include "csvexport/command_line.h"
 
 #include "csvexport/database_folder.h"
-#include "csvexport/database_names.h"
+#include "records/database_names.h"
 #include "text/ascii_case.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include <cstdio>
 
 #include "csvexport/command_line.h"
-#include "csvexport/database_names.h"
 #include "palmdb/palm_database_reader.h"
 #include "platform/native_text.h"
 #include "platform/output_file.h"
+#include "records/database_names.h"
 
 // Where a run looked and wrote, for a console's lines.
 struct RunPlaces {

@@ -4,16 +4,16 @@
 #include "csvexport/console_messages.h"
 #include "csvexport/csv_output.h"
 #include "csvexport/database_folder.h"
-#include "csvexport/database_names.h"
 #include "csvexport/output_guard.h"
 #include "csvexport/run_system.h"
-#include "csvexport/trip_record.h"
 #include "csvexport/trip_row.h"
 #include "csvexport/usage.h"
-#include "palmdb/lookup_list.h"
 #include "palmdb/palm_database_reader.h"
 #include "platform/files.h"
 #include "platform/output_file.h"
+#include "records/database_names.h"
+#include "records/lookup_list.h"
+#include "records/trip_record.h"
 #ifdef TAVIK2CSV_WORKBOOK
 #include "platform/interrupts.h"
 #include "platform/quiet_errors.h"
@@ -161,12 +161,6 @@ DatabaseStatus checkTrips(Conversion* run) {
 }
 
 #ifdef TAVIK2CSV_WORKBOOK
-SheetTrip sheetTrip(const TripRecord& trip) {
-  return {trip.categoryKey, trip.meansKey,  trip.paymentKey, trip.date,
-          trip.departure,   trip.arrival,   trip.cost,       trip.duration,
-          trip.remarks,     trip.roundTrip, trip.settled};
-}
-
 // Copies the workbook from the scratch file into the output, through the
 // CSV output's buffer and its writes.
 bool copyWorkbook(Conversion* run) {
@@ -205,7 +199,7 @@ DatabaseStatus writeWorkbookTrips(Conversion* run) {
     for (int i = 0; i < run->tripOffsets.count && status == DatabaseStatus::ok; ++i) {
       status =
           viewTripRecord(&run->database, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
-      if (status == DatabaseStatus::ok) addWorkbookRow(&run->workbook, sheetTrip(trip));
+      if (status == DatabaseStatus::ok) addWorkbookRow(&run->workbook, trip);
     }
     written = finishWorkbook(&run->workbook);
   }

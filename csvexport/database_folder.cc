@@ -2,8 +2,7 @@
 
 #include <string>
 
-#include "csvexport/database_names.h"
-#include "text/ascii_case.h"
+#include "records/database_names.h"
 
 namespace {
 
@@ -67,13 +66,6 @@ bool visitSubfolder(void* context, const NativeChar* name, bool isFolder) {
 }
 
 }  // namespace
-
-bool isDatabaseName(const NativeChar* name) {
-  for (const char* database : kDatabaseFiles) {
-    if (equalsIgnoringAsciiCase(name, nativeLength(name), database)) return true;
-  }
-  return false;
-}
 
 void findDatabaseFolder(const NativeChar* folder, DatabaseFolder* found) {
   // One search at a time; the program has one thread.

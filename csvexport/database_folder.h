@@ -26,10 +26,6 @@ struct DatabaseFolder {
   NativeChar second[kPathCapacity];
 };
 
-// Whether `name` is one of the four databases' names, in any letter case
-// of A-Z.
-bool isDatabaseName(const NativeChar* name);
-
 // Looks at `folder` ("" for the current one) and, when it holds none of
 // the databases, at its subfolders one and two levels down, and fills
 // `found`. The subfolders' paths start with `folder`.

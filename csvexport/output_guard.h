@@ -8,9 +8,9 @@
 #ifndef TAVIK2CSV_CSVEXPORT_OUTPUT_GUARD_H_
 #define TAVIK2CSV_CSVEXPORT_OUTPUT_GUARD_H_
 
-#include "csvexport/database_names.h"
 #include "platform/native_text.h"
 #include "platform/output_file.h"
+#include "records/database_names.h"
 
 // Whether the CSV file must not be written to `place`, because
 //  - the name it would create or replace is named like one of the four

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "csvexport/database_names.h"
+#include "records/database_names.h"
 #include "text/ascii_case.h"
 
 namespace {

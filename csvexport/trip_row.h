@@ -10,8 +10,8 @@
 #include <cstdint>
 
 #include "csvexport/csv_output.h"
-#include "csvexport/trip_record.h"
-#include "palmdb/lookup_list.h"
+#include "records/lookup_list.h"
+#include "records/trip_record.h"
 
 // The longest row: every text at full length, the separators, four numbers
 // and the line end.

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "csvexport/database_names.h"
+#include "records/database_names.h"
 
 constexpr char kDatabaseSeparator[] = "#TAVIK#";
 

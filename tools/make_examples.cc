@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "csvexport/trip_record.h"
-#include "palmdb/lookup_list.h"
+#include "records/lookup_list.h"
+#include "records/trip_record.h"
 #include "testing/database_set.h"
 #include "testing/file_bytes.h"
 #include "testing/palm_database_builder.h"

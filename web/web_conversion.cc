@@ -14,12 +14,12 @@
 #include <cstring>
 
 #include "csvexport/conversion_run.h"
-#include "csvexport/database_names.h"
 #include "csvexport/run_system.h"
-#include "csvexport/trip_record.h"
 #include "palmdb/database_file.h"
-#include "palmdb/lookup_list.h"
 #include "palmdb/palm_database_reader.h"
+#include "records/database_names.h"
+#include "records/lookup_list.h"
+#include "records/trip_record.h"
 
 namespace {
 

@@ -176,7 +176,7 @@ WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const cha
   return WorkbookStatus::ok;
 }
 
-void addWorkbookRow(WorkbookWriter* writer, const SheetTrip& trip) {
+void addWorkbookRow(WorkbookWriter* writer, const TripRecord& trip) {
   const WorkbookLists& lists = writer->lists;
   writeName(writer, kCategoryColumn, *lists.categories, *lists.categoryNames, trip.categoryKey);
   writeName(writer, kMeansColumn, *lists.means, *lists.meansNames, trip.meansKey);

@@ -30,8 +30,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "palmdb/lookup_list.h"
-#include "palmdb/palm_database_reader.h"
+#include "records/lookup_list.h"
+#include "records/trip_record.h"
 #include "workbook/sheet_cells.h"
 
 // The library's own types, kept out of the program's headers.
@@ -64,21 +64,6 @@ struct WorkbookLists {
   const WorkbookNames* categoryNames;
 };
 
-// One trip's stored fields.
-struct SheetTrip {
-  std::int32_t categoryKey;
-  std::int32_t meansKey;
-  std::int32_t paymentKey;
-  TextView date;
-  TextView departure;
-  TextView arrival;
-  std::int32_t cost;
-  std::int32_t duration;
-  TextView remarks;
-  std::int32_t roundTrip;
-  std::int32_t settled;
-};
-
 enum class WorkbookStatus {
   ok,
   cannotCreate,  // the library could not start: memory, or its temporary file
@@ -107,7 +92,7 @@ WorkbookStatus startWorkbook(WorkbookWriter* writer, const char* path, const cha
                              const WorkbookLists& lists);
 
 // Adds the row of `trip`. A failure is kept for finishWorkbook.
-void addWorkbookRow(WorkbookWriter* writer, const SheetTrip& trip);
+void addWorkbookRow(WorkbookWriter* writer, const TripRecord& trip);
 
 // Sets the widths and the autofilter, writes the file and frees what the
 // library holds. Returns ok, or cannotWrite when a row or the file failed.

@@ -1,4 +1,4 @@
-#include "palmdb/lookup_list.h"
+#include "records/lookup_list.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "csvexport/trip_record.h"
+#include "records/trip_record.h"
 
 #include <gtest/gtest.h>
 

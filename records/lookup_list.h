@@ -12,8 +12,8 @@
 // it stands, so a record whose key is 0 hides itself and every record
 // after it, and key 0 never has a name.
 
-#ifndef TAVIK2CSV_PALMDB_LOOKUP_LIST_H_
-#define TAVIK2CSV_PALMDB_LOOKUP_LIST_H_
+#ifndef TAVIK2CSV_RECORDS_LOOKUP_LIST_H_
+#define TAVIK2CSV_RECORDS_LOOKUP_LIST_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -52,4 +52,4 @@ void indexLookupList(LookupList* list);
 // (always so for key 0).
 int lookupSlot(const LookupList& list, std::int32_t key);
 
-#endif  // TAVIK2CSV_PALMDB_LOOKUP_LIST_H_
+#endif  // TAVIK2CSV_RECORDS_LOOKUP_LIST_H_

@@ -16,8 +16,8 @@
 //   number  settled
 //   number  categoryKey    key into the category list
 
-#ifndef TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_
-#define TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_
+#ifndef TAVIK2CSV_RECORDS_TRIP_RECORD_H_
+#define TAVIK2CSV_RECORDS_TRIP_RECORD_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -68,4 +68,4 @@ DatabaseStatus checkTripRecord(DatabaseFile* database, std::int32_t offset, Trip
 DatabaseStatus viewTripRecord(DatabaseFile* database, std::int32_t offset, const TripLayout& layout,
                               TripRecord* record);
 
-#endif  // TAVIK2CSV_CSVEXPORT_TRIP_RECORD_H_
+#endif  // TAVIK2CSV_RECORDS_TRIP_RECORD_H_
