@@ -118,24 +118,10 @@ bool looksLikeOption(const NativeChar* argument, PathSyntax syntax) {
   return meant != nullptr && spellingStartsWith(spelling, meant);
 }
 
-bool readFormat(const NativeChar* name, CsvFormat* format) {
-  const std::size_t length = nativeLength(name);
-  if (equalsIgnoringAsciiCase(name, length, "sjis")) {
-    *format = CsvFormat::shiftJis;
-    return true;
-  }
-  if (equalsIgnoringAsciiCase(name, length, "utf8") ||
-      equalsIgnoringAsciiCase(name, length, "utf-8")) {
-    *format = CsvFormat::utf8;
-    return true;
-  }
-#ifdef TAVIK2CSV_WORKBOOK
-  if (equalsIgnoringAsciiCase(name, length, "xlsx")) {
-    *format = CsvFormat::workbook;
-    return true;
-  }
-#endif
-  return false;
+bool readFormat(const NativeChar* name, OutputFormat* format) {
+  const OutputFormatEntry* const entry = formatNamed(name);
+  if (entry != nullptr) *format = entry->format;
+  return entry != nullptr;
 }
 
 void refuse(CommandLine* commandLine, ArgumentProblem problem, const NativeChar* argument,
@@ -274,20 +260,18 @@ void readPaths(int argumentCount, const NativeChar* const* arguments, PathSyntax
 
 void readCommandLine(int argumentCount, const NativeChar* const* arguments, PathSyntax syntax,
                      CommandLine* commandLine) {
-  static const NativeChar kDefaultCsv[] = {'T', 'a', 'v', 'i', 'k', '.', 'c', 's', 'v', 0};
-  static const NativeChar kDefaultWorkbook[] = {'T', 'a', 'v', 'i', 'k', '.',
-                                                'x', 'l', 's', 'x', 0};
   static const NativeChar kCurrentFolder[] = {0};
   commandLine->action = CommandAction::convert;
-  commandLine->outputPath = kDefaultCsv;
+  commandLine->outputPath = commandLine->defaultOutput;
   commandLine->outputIsStandardOutput = false;
   commandLine->inputFolder = kCurrentFolder;
-  commandLine->format = CsvFormat::shiftJis;
+  commandLine->format = kDefaultFormat;
   commandLine->problem = ArgumentProblem::none;
   commandLine->problemArgument = nullptr;
   commandLine->meantOption = nullptr;
   commandLine->droppedFolder[0] = 0;
   commandLine->droppedOutput[0] = 0;
+  commandLine->defaultOutput[0] = 0;
 
   bool inputGiven = false;
   bool outputGiven = false;
@@ -303,8 +287,10 @@ void readCommandLine(int argumentCount, const NativeChar* const* arguments, Path
   // Asked for the usage or the version, a person gets it, whatever else
   // the line holds.
   if (commandLine->action != CommandAction::convert) return;
-  const NativeChar* const defaultOutput =
-      commandLine->format == CsvFormat::workbook ? kDefaultWorkbook : kDefaultCsv;
+  // Every format's file name fits: output_formats.cc checks it.
+  nativeFromAscii(outputFormat(commandLine->format).defaultFile, commandLine->defaultOutput,
+                  kDefaultFileCapacity);
+  const NativeChar* const defaultOutput = commandLine->defaultOutput;
   if (!outputGiven) commandLine->outputPath = defaultOutput;
   if (firstPath != 0 && inputGiven) {
     refuse(commandLine, ArgumentProblem::pathAndInputFolder, arguments[firstPath]);

@@ -1,11 +1,12 @@
 // The command line, as people type it, drop files on the program, or start
 // it from a script. Each argument after the program name is one of:
 //
-//   -o:PATH     the CSV file to write (default "Tavik.csv"); -o:- writes it
-//               to standard output
+//   -o:PATH     the file to write (default: the format's, "Tavik.csv" for
+//               the CSV formats); -o:- writes it to standard output
 //   -i:FOLDER   the folder holding the four databases (default: the current
 //               one, also when FOLDER is empty)
-//   -f:FORMAT   "sjis" (the default) or "utf8" ("utf-8"), in any letter case
+//   -f:FORMAT   a format's name ("sjis", the default, "utf8", "xlsx": the
+//               build's list in output_formats.h), in any letter case
 //   --help, -h, -?, /?    the usage      --version    the version
 //   PATH        a folder, or database files of one folder, given alone as a
 //               dropped folder means: that folder is the input, and unless
@@ -23,7 +24,8 @@
 #ifndef TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_
 #define TAVIK2CSV_CSVEXPORT_COMMAND_LINE_H_
 
-#include "csvexport/csv_format.h"
+#include "csvexport/output_format.h"
+#include "csvexport/output_formats.h"
 #include "platform/files.h"
 #include "platform/native_text.h"
 
@@ -46,7 +48,7 @@ struct CommandLine {
   const NativeChar* outputPath;   // points into the arguments, a buffer below or the default
   bool outputIsStandardOutput;    // -o:-
   const NativeChar* inputFolder;  // "" for the current directory
-  CsvFormat format;
+  OutputFormat format;
   ArgumentProblem problem;
   const NativeChar* problemArgument;  // the argument a refusal names
   const char* meantOption;  // the option an unknown or full-width one seems to mean, or null
@@ -54,6 +56,8 @@ struct CommandLine {
   // folder.
   NativeChar droppedFolder[kPathCapacity];
   NativeChar droppedOutput[kPathCapacity];
+  // The format's file, when -o: names none.
+  NativeChar defaultOutput[kDefaultFileCapacity];
 };
 
 // Reads `arguments` (the program name first) into `commandLine`, with the

@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "csvexport/usage.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_folder.h"
 
@@ -49,14 +53,54 @@ TEST(CommandLineTest, ChoosesPathsByTheFirstThreeCharacters) {
 }
 
 TEST(CommandLineTest, ChoosesTheFormatInAnyLetterCase) {
-  const std::pair<std::vector<const char*>, CsvFormat> cases[] = {
-      {{}, CsvFormat::shiftJis},
-      {{"-f:utf8"}, CsvFormat::utf8},
-      {{"-f:UTF-8"}, CsvFormat::utf8},
-      {{"-f:Utf8"}, CsvFormat::utf8},
-      {{"-f:utf8", "-f:SJIS"}, CsvFormat::shiftJis},
+  const std::pair<std::vector<const char*>, OutputFormat> cases[] = {
+      {{}, OutputFormat::sjis},
+      {{"-f:utf8"}, OutputFormat::utf8},
+      {{"-f:UTF-8"}, OutputFormat::utf8},
+      {{"-f:Utf8"}, OutputFormat::utf8},
+      {{"-f:utf8", "-f:SJIS"}, OutputFormat::sjis},
   };
   for (const auto& c : cases) EXPECT_EQ(read(c.first)->format, c.second);
+}
+
+// Every format of the build, as its entry describes it: reached by its
+// word in upper case as in lower, and writing its own file by default.
+TEST(CommandLineTest, EveryFormatOfTheBuildIsChosenByItsNameAndNamesItsFile) {
+  ASSERT_GE(kOutputFormatCount, 2);
+  for (int i = 0; i < kOutputFormatCount; ++i) {
+    const OutputFormatEntry& entry = kOutputFormats[i];
+    std::string upper = entry.name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    upper = "-f:" + upper;
+    const auto commandLine = read({upper.c_str()});
+    EXPECT_EQ(commandLine->action, CommandAction::convert) << upper;
+    EXPECT_EQ(commandLine->format, entry.format) << upper;
+    EXPECT_STREQ(commandLine->outputPath, entry.defaultFile) << upper;
+    EXPECT_EQ(&outputFormat(entry.format), &entry) << entry.name;
+  }
+  EXPECT_STREQ(read({})->outputPath, outputFormat(kDefaultFormat).defaultFile);
+  EXPECT_STREQ(outputFormat(kDefaultFormat).name, "sjis");
+}
+
+// --help names every format of the build, in the table's order, each on a
+// line of its own.
+TEST(CommandLineTest, UsageListsEveryFormatOfTheBuild) {
+  char* text = nullptr;
+  std::size_t length = 0;
+  std::FILE* console = open_memstream(&text, &length);
+  ASSERT_NE(console, nullptr);
+  printUsage(console);
+  std::fclose(console);
+  const std::string usage(text, length);
+  std::free(text);
+  std::size_t previous = 0;
+  for (int i = 0; i < kOutputFormatCount; ++i) {
+    const std::size_t at = usage.find(std::string("\n  -f:") + kOutputFormats[i].name + " ");
+    ASSERT_NE(at, std::string::npos) << kOutputFormats[i].name;
+    EXPECT_GT(at, previous) << kOutputFormats[i].name;
+    previous = at;
+  }
+  EXPECT_NE(usage.find("\n  --version "), std::string::npos);
 }
 
 TEST(CommandLineTest, UsageAndVersionWinOverEverythingElse) {

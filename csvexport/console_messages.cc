@@ -34,8 +34,7 @@ static_assert(longestDatabaseName() + kLongestSuffix + kLongestConsoleLines <=
 static_assert(longestDatabaseName() + sizeof kUnreadableSuffix + sizeof kConsoleSubfolderUsed +
                   sizeof kConsoleBeingWritten <=
               kConsoleMessageCapacity);
-static_assert(sizeof kCannotCreate + kLongestConsoleLines <= kConsoleMessageCapacity);
-static_assert(sizeof kWorkbookCannotCreate + kLongestConsoleLines <= kConsoleMessageCapacity);
+static_assert(kFormatMessageCapacity + kLongestConsoleLines <= kConsoleMessageCapacity);
 static_assert(sizeof kSuccess + kLongestConsoleLines <= kConsoleMessageCapacity);
 
 // One message's pieces, put together before its one write.
@@ -51,6 +50,7 @@ struct Message {
   void add(const char (&text)[size]) {
     add(text, size - 1);
   }
+  void add(const MessageText& text) { add(text.bytes, text.length); }
   void addNative(const NativeChar* text) {
     if (count < kCapacity) pieces[count++] = {nullptr, 0, text};
   }
@@ -129,11 +129,7 @@ void addCreateFailure(Message* message, CreateFailure failure, bool databasePlac
 void printCannotCreate(std::FILE* console, const RunPlaces& places, CreateFailure failure,
                        bool databasePlace) {
   Message message;
-  if (places.workbook) {
-    message.add(kWorkbookCannotCreate);
-  } else {
-    message.add(kCannotCreate);
-  }
+  message.add(places.format->cannotCreate);
   if (showsText(console) && places.outputPath != nullptr) {
     if (places.outputPath[0] != 0) {
       message.add(kConsoleFileToCreate);
@@ -147,11 +143,7 @@ void printCannotCreate(std::FILE* console, const RunPlaces& places, CreateFailur
 
 void printCannotWrite(std::FILE* console, const RunPlaces& places) {
   Message message;
-  if (places.workbook) {
-    message.add(kWorkbookCannotWrite);
-  } else {
-    message.add(kCannotWrite);
-  }
+  message.add(places.format->cannotWrite);
   if (showsText(console)) addSubfolder(&message, places);
   message.write(console);
 }
@@ -231,11 +223,7 @@ void printArgumentProblem(std::FILE* console, const CommandLine& commandLine) {
       add(kInHalfWidth, sizeof kInHalfWidth - 1);
       break;
     case ArgumentProblem::unknownFormat:
-#ifdef TAVIK2CSV_WORKBOOK
-      add(kUnknownFormatWithWorkbook, sizeof kUnknownFormatWithWorkbook - 1);
-#else
-      add(kUnknownFormat, sizeof kUnknownFormat - 1);
-#endif
+      add(kUnknownFormatText.bytes, kUnknownFormatText.length);
       break;
     case ArgumentProblem::pathApartFromOption:
       add(kPathApart, sizeof kPathApart - 1);

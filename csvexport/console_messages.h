@@ -15,6 +15,7 @@
 #include <cstdio>
 
 #include "csvexport/command_line.h"
+#include "csvexport/output_formats.h"
 #include "palmdb/palm_database_reader.h"
 #include "platform/native_text.h"
 #include "platform/output_file.h"
@@ -22,14 +23,15 @@
 
 // Where a run looked and wrote, for a console's lines.
 struct RunPlaces {
-  const NativeChar* inputFolder;  // where the databases were looked for, "" for the current
-  const NativeChar* subfolder;    // the folder below it that held them, or null
-  const NativeChar* outputPath;   // the CSV file as given, or null for standard output
-  bool workbook;                  // the output is the workbook, Tavik.xlsx, not Tavik.csv
+  const NativeChar* inputFolder;    // where the databases were looked for, "" for the current
+  const NativeChar* subfolder;      // the folder below it that held them, or null
+  const NativeChar* outputPath;     // the CSV file as given, or null for standard output
+  const OutputFormatEntry* format;  // the output's, whose file the messages name
 };
 
 // "Tavik.csv ファイルを作成できません。": the CSV file cannot be created
-// ("Tavik.xlsx ファイルを作成できません。" for the workbook).
+// (the format's own message: "Tavik.xlsx ファイルを作成できません。" for the
+// workbook).
 // Names the default file whatever path was given. A console also gets the
 // file's full path and, where known, why and what to do: `failure`, or
 // that the file is a database's (`databasePlace`).
@@ -37,7 +39,8 @@ void printCannotCreate(std::FILE* console, const RunPlaces& places, CreateFailur
                        bool databasePlace);
 
 // "Tavik.csv ファイルに書き込めません。": writing the CSV file failed
-// ("Tavik.xlsx ファイルに書き込めません。" for the workbook).
+// (the format's own message: "Tavik.xlsx ファイルに書き込めません。" for the
+// workbook).
 void printCannotWrite(std::FILE* console, const RunPlaces& places);
 
 // "成功しました。" and CR LF; a console also gets the full path written.

@@ -4,9 +4,11 @@
 #include "csvexport/console_messages.h"
 #include "csvexport/csv_output.h"
 #include "csvexport/database_folder.h"
+#include "csvexport/output_formats.h"
 #include "csvexport/output_guard.h"
 #include "csvexport/run_system.h"
 #include "csvexport/trip_row.h"
+#include "csvexport/trip_writer.h"
 #include "csvexport/usage.h"
 #include "palmdb/palm_database_reader.h"
 #include "platform/files.h"
@@ -14,12 +16,6 @@
 #include "records/database_names.h"
 #include "records/lookup_list.h"
 #include "records/trip_record.h"
-#ifdef TAVIK2CSV_WORKBOOK
-#include "platform/interrupts.h"
-#include "platform/quiet_errors.h"
-#include "platform/scratch_file.h"
-#include "workbook/workbook_writer.h"
-#endif
 
 // A file written in place is held in memory whole first: the largest CSV
 // file must fit.
@@ -44,8 +40,11 @@ struct Conversion {
   // The calls through which the run reaches its files.
   const RunSystem* system;
   CommandLine commandLine;
+  // The format's entry, and so its writer.
+  const OutputFormatEntry* format;
   DatabasePaths databases;
-  ReferenceLists lists;
+  // The three reference lists, in load order.
+  LookupList lists[3];
   // Each database in turn, the lists first and then the trips, and what
   // each one's opening saw, for the check of the whole set.
   DatabaseFile database;
@@ -58,14 +57,6 @@ struct Conversion {
   // Where the databases are, when not in the folder given.
   DatabaseFolder folder;
   RunPlaces places;
-#ifdef TAVIK2CSV_WORKBOOK
-  // The workbook's names, in the lists' load order, the workbook, and the
-  // scratch file the library writes it to before it goes into the file.
-  WorkbookNames workbookNames[3];
-  WorkbookWriter workbook;
-  ScratchFile scratch;
-  bool workbookFailed;
-#endif
 };
 
 // Each database by its name in the folder, or else by the one file there
@@ -124,24 +115,19 @@ DatabaseHint hintOf(const DatabaseFile& database, DatabaseStatus status) {
                                                                       : DatabaseHint::none;
 }
 
+// Loads the three lists, and has the format's writer prepare their names.
 DatabaseStatus loadReferenceLists(Conversion* run, int* failedDatabase) {
-  NameColumn* const columns[] = {&run->lists.means, &run->lists.payments, &run->lists.categories};
   for (int i = kMeans; i <= kCategory; ++i) {
     const DatabaseStatus status = loadLookupList(run->system->databases, run->databases.paths[i],
-                                                 &run->database, &columns[i]->list);
+                                                 &run->database, &run->lists[i]);
     if (status != DatabaseStatus::ok) {
       *failedDatabase = i;
       return status;
     }
     run->seen[i] = run->database.seen;
-#ifdef TAVIK2CSV_WORKBOOK
-    if (run->commandLine.format == CsvFormat::workbook) {
-      prepareWorkbookNames(columns[i]->list, &run->workbookNames[i]);
-      continue;
-    }
-#endif
-    prepareNames(columns[i], run->commandLine.format);
   }
+  run->format->writer->prepare(
+      {&run->lists[kMeans], &run->lists[kPayment], &run->lists[kCategory]});
   return DatabaseStatus::ok;
 }
 
@@ -158,77 +144,6 @@ DatabaseStatus checkTrips(Conversion* run) {
     status = checkTripRecord(&run->database, run->tripOffsets.offsets[i], &run->tripLayouts[i]);
   }
   return status;
-}
-
-#ifdef TAVIK2CSV_WORKBOOK
-// Copies the workbook from the scratch file into the output, through the
-// CSV output's buffer and its writes.
-bool copyWorkbook(Conversion* run) {
-  long long offset = 0;
-  for (;;) {
-    char* const start = beginCsvLine(&run->output);
-    std::size_t length = 0;
-    if (!readScratchFile(&run->scratch, offset, start, kCsvLineCapacity, &length)) return false;
-    if (length == 0) return true;
-    endCsvLine(&run->output, start + length);
-    offset += static_cast<long long>(length);
-  }
-}
-
-// The workbook's rows, as writeTrips writes the CSV file's. The library
-// writes the whole workbook into the scratch file, with its messages kept
-// from the user; a failure of its own is kept in `workbookFailed`, told
-// as the output's write failing.
-DatabaseStatus writeWorkbookTrips(Conversion* run) {
-  const WorkbookLists lists = {&run->lists.means.list,      &run->workbookNames[kMeans],
-                               &run->lists.payments.list,   &run->workbookNames[kPayment],
-                               &run->lists.categories.list, &run->workbookNames[kCategory]};
-  DatabaseStatus status = DatabaseStatus::ok;
-  // The library names each of its temporary files for a moment before it
-  // unlinks it, and on Windows the scratch file has a name until it is
-  // read back: an interruption waits until they are gone, so that it
-  // leaves none behind.
-  holdInterrupts();
-  quietStandardError();
-  WorkbookStatus written = WorkbookStatus::cannotCreate;
-  if (openScratchFile(&run->scratch)) {
-    written = startWorkbook(&run->workbook, run->scratch.name, run->scratch.folder, lists);
-  }
-  if (written == WorkbookStatus::ok) {
-    TripRecord trip;
-    for (int i = 0; i < run->tripOffsets.count && status == DatabaseStatus::ok; ++i) {
-      status =
-          viewTripRecord(&run->database, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
-      if (status == DatabaseStatus::ok) addWorkbookRow(&run->workbook, trip);
-    }
-    written = finishWorkbook(&run->workbook);
-  }
-  restoreStandardError();
-  run->workbookFailed =
-      written != WorkbookStatus::ok || (status == DatabaseStatus::ok && !copyWorkbook(run));
-  closeScratchFile(&run->scratch);
-  releaseInterrupts();
-  return status;
-}
-#endif
-
-// Views the records again, each written out straight from the bytes just
-// read. A record can only fail here if the file changed since it was
-// checked.
-DatabaseStatus writeTrips(Conversion* run) {
-#ifdef TAVIK2CSV_WORKBOOK
-  run->workbookFailed = false;
-  if (run->commandLine.format == CsvFormat::workbook) return writeWorkbookTrips(run);
-#endif
-  TripRecord trip;
-  for (int i = 0; i < run->tripOffsets.count; ++i) {
-    const DatabaseStatus status =
-        viewTripRecord(&run->database, run->tripOffsets.offsets[i], run->tripLayouts[i], &trip);
-    if (status != DatabaseStatus::ok) return status;
-    // Checked records always fit their row.
-    if (!appendTripRow(&run->output, trip, run->lists)) return DatabaseStatus::textTooLong;
-  }
-  return DatabaseStatus::ok;
 }
 
 // After the last read: the first database whose path no longer leads to
@@ -277,7 +192,7 @@ bool findInput(Conversion* run, std::FILE* console) {
   const NativeChar* const input = run->commandLine.inputFolder;
   run->places = {input, nullptr,
                  run->commandLine.outputIsStandardOutput ? nullptr : run->commandLine.outputPath,
-                 run->commandLine.format == CsvFormat::workbook};
+                 run->format};
   findDatabases(input, &run->databases);
   if (!noDatabaseFound(run->databases)) return true;
   findDatabaseFolder(input, &run->folder);
@@ -309,7 +224,7 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
   }
   if (!openCsvFile(run, standardOutput, console)) return -1;
   startCsvOutput(&run->output, run->system, &run->file, run->commandLine.format);
-  if (run->commandLine.format != CsvFormat::workbook) appendCsvHeader(&run->output);
+  run->format->writer->begin(&run->output);
 
   int failedDatabase = kTrip;
   DatabaseStatus status = loadReferenceLists(run, &failedDatabase);
@@ -327,7 +242,9 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
 
   // The trips are refused if they changed while they were read, and the
   // set if any of its paths leads elsewhere by now.
-  status = writeTrips(run);
+  bool formatFailed = false;
+  status = run->format->writer->writeTrips({&run->database, &run->tripOffsets, run->tripLayouts},
+                                           &run->output, &formatFailed);
   const DatabaseAccess& access = run->system->databases;
   if (status == DatabaseStatus::ok && !access.unchanged(access.context, &run->database)) {
     status = DatabaseStatus::unreadable;
@@ -338,10 +255,7 @@ int convert(Conversion* run, std::FILE* standardOutput, std::FILE* console) {
     failedDatabase = firstChangedDatabase(*run);
     if (failedDatabase >= 0) status = DatabaseStatus::unreadable;
   }
-  bool written = flushCsvOutput(&run->output);
-#ifdef TAVIK2CSV_WORKBOOK
-  written = written && !run->workbookFailed;
-#endif
+  const bool written = flushCsvOutput(&run->output) && !formatFailed;
   if (status != DatabaseStatus::ok || !written) {
     abandonOutputFile(&run->place, &run->file);
     releaseOutputPlace(&run->place);
@@ -369,6 +283,7 @@ int runConversion(int argumentCount, const NativeChar* const* arguments, std::FI
   static Conversion run;
   run.system = &system;
   readCommandLine(argumentCount, arguments, kNativePaths, &run.commandLine);
+  run.format = &outputFormat(run.commandLine.format);
   switch (run.commandLine.action) {
     case CommandAction::showUsage:
       printUsage(console);

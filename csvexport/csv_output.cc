@@ -17,7 +17,7 @@ char* writeDecoded(char* out, const char* bytes, std::size_t length) {
 
 }  // namespace
 
-char* writeClassicField(char* out, const char* text, std::size_t length) {
+char* writeSjisField(char* out, const char* text, std::size_t length) {
   const char* rest = text;
   const char* const end = text + length;
   while (const void* found = std::memchr(rest, '\n', static_cast<std::size_t>(end - rest))) {
@@ -78,9 +78,9 @@ char* writeUtf8Field(char* out, const char* text, std::size_t length) {
   return out;
 }
 
-char* writeField(char* out, const char* text, std::size_t length, CsvFormat format) {
-  return format == CsvFormat::utf8 ? writeUtf8Field(out, text, length)
-                                   : writeClassicField(out, text, length);
+char* writeField(char* out, const char* text, std::size_t length, OutputFormat format) {
+  return format == OutputFormat::utf8 ? writeUtf8Field(out, text, length)
+                                      : writeSjisField(out, text, length);
 }
 
 char* writeDecimal(char* out, std::int32_t value) {
@@ -89,7 +89,7 @@ char* writeDecimal(char* out, std::int32_t value) {
 }
 
 void startCsvOutput(CsvOutput* output, const RunSystem* system, OutputFile* file,
-                    CsvFormat format) {
+                    OutputFormat format) {
   output->system = system;
   output->file = file;
   output->format = format;

@@ -1,4 +1,4 @@
-// The CSV file's bytes: one field in either format (csv_format.h), signed
+// The CSV file's bytes: one field in either CSV format (output_format.h), signed
 // decimals, and the buffer in front of the file. It knows fields and
 // lines, not trips.
 //
@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "csvexport/csv_format.h"
+#include "csvexport/output_format.h"
 #include "csvexport/run_system.h"
 #include "platform/output_file.h"
 
@@ -28,9 +28,9 @@ constexpr std::size_t kDecimalCapacity = 11;
 // Each writer writes at `out`, which has room for what its contract says,
 // and returns the end of what it wrote.
 
-// The classic field: the `length` bytes at `text` with every line feed as
+// The Shift_JIS field: the `length` bytes at `text` with every line feed as
 // CR LF. Room: fieldCapacity(length).
-char* writeClassicField(char* out, const char* text, std::size_t length);
+char* writeSjisField(char* out, const char* text, std::size_t length);
 
 // The UTF-8 field: the bytes decoded as code page 932, in double quotes
 // when they hold a comma, a double quote, a CR or an LF, each double quote
@@ -38,7 +38,7 @@ char* writeClassicField(char* out, const char* text, std::size_t length);
 char* writeUtf8Field(char* out, const char* text, std::size_t length);
 
 // The field in `format`. Room: fieldCapacity(length).
-char* writeField(char* out, const char* text, std::size_t length, CsvFormat format);
+char* writeField(char* out, const char* text, std::size_t length, OutputFormat format);
 
 // `value` in signed decimal: a minus sign if negative, no padding. Room:
 // kDecimalCapacity.
@@ -58,14 +58,15 @@ static_assert(kCsvBlockSize >= kCsvLineCapacity, "a line must fit in a block");
 struct CsvOutput {
   const RunSystem* system;  // whose writeOutput takes each block
   OutputFile* file;
-  CsvFormat format;
+  OutputFormat format;
   std::size_t length;
   bool writeFailed;
   char bytes[kCsvBlockSize + kCsvLineCapacity];
 };
 
 // Starts an empty buffer in front of `file`, written through `system`.
-void startCsvOutput(CsvOutput* output, const RunSystem* system, OutputFile* file, CsvFormat format);
+void startCsvOutput(CsvOutput* output, const RunSystem* system, OutputFile* file,
+                    OutputFormat format);
 
 // Where the next line goes, with room for kCsvLineCapacity bytes; first
 // writes out a block when the buffer holds one.

@@ -18,7 +18,7 @@ std::string decimal(std::int32_t value) {
   return std::string(out, writeDecimal(out, value));
 }
 
-std::string field(const std::string& text, CsvFormat format) {
+std::string field(const std::string& text, OutputFormat format) {
   std::string out(fieldCapacity(text.size()), '\0');
   out.resize(static_cast<std::size_t>(writeField(out.data(), text.data(), text.size(), format) -
                                       out.data()));
@@ -81,7 +81,7 @@ TEST(WriteFieldTest, EveryLineFeedBecomesCrLfAndNothingElseChanges) {
       {"\x82\xA0\x81\x5C\xFF", "\x82\xA0\x81\x5C\xFF"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(field(c.first, CsvFormat::shiftJis), c.second) << c.first;
+    EXPECT_EQ(field(c.first, OutputFormat::sjis), c.second) << c.first;
   }
 }
 
@@ -109,7 +109,7 @@ TEST(WriteFieldTest, Utf8FieldsAreDecodedAndQuotedWhereTheyMustBe) {
       {"\x81", "\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(field(c.first, CsvFormat::utf8), c.second) << c.first;
+    EXPECT_EQ(field(c.first, OutputFormat::utf8), c.second) << c.first;
   }
 }
 
@@ -146,7 +146,7 @@ TEST(CsvOutputTest, WholeBlocksReachTheFileAndTheRestAtTheEnd) {
   system.context = &recorded;
   system.writeOutput = recordWrite;
   CsvOutput output;
-  startCsvOutput(&output, &system, nullptr, CsvFormat::shiftJis);
+  startCsvOutput(&output, &system, nullptr, OutputFormat::sjis);
   const int lines = static_cast<int>(2 * kCsvBlockSize / 1000 + 3);
   const std::string all = appendLines(&output, lines);
   EXPECT_TRUE(flushCsvOutput(&output));
@@ -162,7 +162,7 @@ TEST(CsvOutputTest, NothingIsWrittenAfterAWriteFails) {
   system.context = &recorded;
   system.writeOutput = recordWrite;
   CsvOutput output;
-  startCsvOutput(&output, &system, nullptr, CsvFormat::shiftJis);
+  startCsvOutput(&output, &system, nullptr, OutputFormat::sjis);
   appendLines(&output, static_cast<int>(3 * kCsvBlockSize / 1000));
   EXPECT_FALSE(flushCsvOutput(&output));
   EXPECT_EQ(recorded.writes.size(), 1u);

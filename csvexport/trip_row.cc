@@ -18,7 +18,7 @@ char* writeBytes(char* out, const char* bytes, std::size_t length) {
 }
 
 char* writeName(char* out, const NameColumn& column, std::int32_t key) {
-  const int slot = lookupSlot(column.list, key);
+  const int slot = lookupSlot(*column.list, key);
   if (slot < 0) return writeBytes(out, kNoMatchText, sizeof kNoMatchText - 1);
   return writeBytes(out, column.prepared.bytes + column.prepared.starts[slot],
                     column.prepared.lengths[slot]);
@@ -30,16 +30,16 @@ bool withinCapacities(const TripRecord& record) {
 }
 
 // A row in one format, known when compiled, so that no piece asks again.
-template <CsvFormat format>
+template <OutputFormat format>
 char* writeRow(char* out, const TripRecord& record, const ReferenceLists& lists) {
   auto separator = [](char* at) {
     *at++ = ',';
-    if constexpr (format == CsvFormat::shiftJis) *at++ = ' ';
+    if constexpr (format == OutputFormat::sjis) *at++ = ' ';
     return at;
   };
   auto text = [](char* at, const TextView& field) {
-    if constexpr (format == CsvFormat::shiftJis) {
-      return writeClassicField(at, field.bytes, field.length);
+    if constexpr (format == OutputFormat::sjis) {
+      return writeSjisField(at, field.bytes, field.length);
     } else {
       return writeUtf8Field(at, field.bytes, field.length);
     }
@@ -63,10 +63,10 @@ char* writeRow(char* out, const TripRecord& record, const ReferenceLists& lists)
 
 }  // namespace
 
-void prepareNames(NameColumn* column, CsvFormat format) {
+void prepareNames(NameColumn* column, OutputFormat format) {
   char* out = column->prepared.bytes;
-  for (int slot = 0; slot < kLookupSlots && column->list.keys[slot] != 0; ++slot) {
-    const char* name = column->list.names[slot];
+  for (int slot = 0; slot < kLookupSlots && column->list->keys[slot] != 0; ++slot) {
+    const char* name = column->list->names[slot];
     const void* zero = std::memchr(name, 0, kNameCapacity);
     const std::size_t length =
         zero == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(zero) - name);
@@ -79,7 +79,7 @@ void prepareNames(NameColumn* column, CsvFormat format) {
 
 void appendCsvHeader(CsvOutput* output) {
   char* out = beginCsvLine(output);
-  if (output->format == CsvFormat::shiftJis) {
+  if (output->format == OutputFormat::sjis) {
     out = writeBytes(out, kCsvHeader, sizeof kCsvHeader - 1);
   } else {
     out = writeBytes(out, kByteOrderMark, sizeof kByteOrderMark - 1);
@@ -93,8 +93,8 @@ bool appendTripRow(CsvOutput* output, const TripRecord& record, const ReferenceL
   // kRowCapacity is counted from the texts' capacities.
   if (!withinCapacities(record)) return false;
   char* const start = beginCsvLine(output);
-  endCsvLine(output, output->format == CsvFormat::shiftJis
-                         ? writeRow<CsvFormat::shiftJis>(start, record, lists)
-                         : writeRow<CsvFormat::utf8>(start, record, lists));
+  endCsvLine(output, output->format == OutputFormat::sjis
+                         ? writeRow<OutputFormat::sjis>(start, record, lists)
+                         : writeRow<OutputFormat::utf8>(start, record, lists));
   return true;
 }

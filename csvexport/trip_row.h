@@ -1,5 +1,5 @@
 // The CSV file's lines: the header and one row per trip, in the format the
-// output was started with (csv_format.h). Keys are resolved through the
+// output was started with (output_format.h). Keys are resolved through the
 // three reference lists, whose names are prepared in the file's format
 // once, when the lists are loaded.
 
@@ -30,21 +30,21 @@ struct PreparedNames {
   char bytes[kLookupSlots * kPreparedNameCapacity];
 };
 
-// One list and its names in the file's format.
+// One list, as loaded, and its names in the file's format.
 struct NameColumn {
-  LookupList list;
+  const LookupList* list;
   PreparedNames prepared;
 };
 
-// The three reference lists, as the run loads them.
+// The three reference lists, in the order the run loads them.
 struct ReferenceLists {
   NameColumn means;
   NameColumn payments;
   NameColumn categories;
 };
 
-// Prepares the names of `column`'s list, as loaded, for `format`.
-void prepareNames(NameColumn* column, CsvFormat format);
+// Prepares the names of `column`'s list for `format`.
+void prepareNames(NameColumn* column, OutputFormat format);
 
 // Appends the header line (after the byte-order mark in UTF-8).
 void appendCsvHeader(CsvOutput* output);

@@ -15,7 +15,7 @@ namespace {
 // A buffer with no file behind it: nothing a test appends fills it.
 class Output {
  public:
-  explicit Output(CsvFormat format = CsvFormat::shiftJis) {
+  explicit Output(OutputFormat format = OutputFormat::sjis) {
     startCsvOutput(&output_, nullptr, nullptr, format);
   }
   CsvOutput* get() { return &output_; }
@@ -38,11 +38,11 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
 }
 
 TEST(CsvHeaderTest, SameHeaderInBothFormats) {
-  Output classic;
-  appendCsvHeader(classic.get());
-  EXPECT_EQ(classic.text(),
+  Output sjisOutput;
+  appendCsvHeader(sjisOutput.get());
+  EXPECT_EQ(sjisOutput.text(),
             sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n");
-  Output utf8(CsvFormat::utf8);
+  Output utf8(OutputFormat::utf8);
   appendCsvHeader(utf8.get());
   EXPECT_EQ(utf8.text(),
             "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n");
@@ -51,9 +51,12 @@ TEST(CsvHeaderTest, SameHeaderInBothFormats) {
 class FormatTripRowTest : public testing::Test {
  protected:
   FormatTripRowTest() {
-    setList(&lists_.means.list, {{1, sjis("電車")}, {2, ""}});
-    setList(&lists_.payments.list, {{10, sjis("現金")}, {11, ""}});
-    setList(&lists_.categories.list, {{100, sjis("出張")}, {101, ""}});
+    lists_.means.list = &means_;
+    lists_.payments.list = &payments_;
+    lists_.categories.list = &categories_;
+    setList(&means_, {{1, sjis("電車")}, {2, ""}});
+    setList(&payments_, {{10, sjis("現金")}, {11, ""}});
+    setList(&categories_, {{100, sjis("出張")}, {101, ""}});
     trip_ = {};
     trip_.skippedValue = 987654;
     setText(&trip_.date, "2026/12/01");
@@ -73,7 +76,7 @@ class FormatTripRowTest : public testing::Test {
     if (field == &trip_.remarks) remarks_ = value;
   }
 
-  std::string format(CsvFormat format = CsvFormat::shiftJis) {
+  std::string format(OutputFormat format = OutputFormat::sjis) {
     trip_.date = {date_.data(), date_.size()};
     trip_.departure = {departure_.data(), departure_.size()};
     trip_.arrival = {arrival_.data(), arrival_.size()};
@@ -86,6 +89,9 @@ class FormatTripRowTest : public testing::Test {
     return output.text();
   }
 
+  LookupList means_;
+  LookupList payments_;
+  LookupList categories_;
   ReferenceLists lists_;
   TripRecord trip_;
   std::string date_;
@@ -116,7 +122,7 @@ TEST_F(FormatTripRowTest, EmptyNameFoundLeavesOnlyTheSeparator) {
 }
 
 TEST_F(FormatTripRowTest, LineFeedsInsideTextsSplitTheRowWithCrLf) {
-  setList(&lists_.categories.list, {{5, "x\ny"}});
+  setList(&categories_, {{5, "x\ny"}});
   trip_.categoryKey = 5;
   setText(&trip_.date, "");
   setText(&trip_.departure, "");
@@ -159,9 +165,9 @@ TEST_F(FormatTripRowTest, LineFeedsAreFoundInWhicheverTextsHoldThem) {
 TEST_F(FormatTripRowTest, LongestRowFitsTheBuffer) {
   // Every text at its full length and made of nothing but line feeds.
   const std::string name(kNameCapacity - 1, '\n');
-  setList(&lists_.means.list, {{1, name}});
-  setList(&lists_.payments.list, {{1, name}});
-  setList(&lists_.categories.list, {{1, name}});
+  setList(&means_, {{1, name}});
+  setList(&payments_, {{1, name}});
+  setList(&categories_, {{1, name}});
   trip_.meansKey = trip_.paymentKey = trip_.categoryKey = 1;
   setText(&trip_.date, std::string(kDateCapacity - 1, '\n'));
   for (TextView* field : {&trip_.departure, &trip_.arrival, &trip_.remarks}) {
@@ -173,34 +179,34 @@ TEST_F(FormatTripRowTest, LongestRowFitsTheBuffer) {
   EXPECT_LE(row.size(), kRowCapacity);
   // In UTF-8 the longest is made of bytes that each become U+FFFD.
   const std::string lone(kNameCapacity - 1, '\xFF');
-  setList(&lists_.means.list, {{1, lone}});
-  setList(&lists_.payments.list, {{1, lone}});
-  setList(&lists_.categories.list, {{1, lone}});
+  setList(&means_, {{1, lone}});
+  setList(&payments_, {{1, lone}});
+  setList(&categories_, {{1, lone}});
   setText(&trip_.date, std::string(kDateCapacity - 2, '\xFF') + ",");
   for (TextView* field : {&trip_.departure, &trip_.arrival, &trip_.remarks}) {
     setText(field, std::string(kTripTextCapacity - 2, '\xFF') + "\"");
   }
-  const std::string utf8 = format(CsvFormat::utf8);
+  const std::string utf8 = format(OutputFormat::utf8);
   EXPECT_EQ(utf8.substr(utf8.size() - 13), "-2147483648\r\n");
   EXPECT_LE(utf8.size(), kRowCapacity);
   EXPECT_GE(utf8.size(), kRowCapacity - 20);
 }
 
 TEST_F(FormatTripRowTest, Utf8RowsHaveBareCommasAndQuotedFields) {
-  setList(&lists_.means.list, {{1, sjis("新幹線")}, {2, ""}});
-  setList(&lists_.payments.list, {{10, "IC,card"}});
-  setList(&lists_.categories.list, {{100, "a\nb"}});
+  setList(&means_, {{1, sjis("新幹線")}, {2, ""}});
+  setList(&payments_, {{10, "IC,card"}});
+  setList(&categories_, {{100, "a\nb"}});
   trip_.categoryKey = 100;
   trip_.meansKey = 1;
   trip_.paymentKey = 10;
   setText(&trip_.remarks, sjis("会議\r\n\"資料\""));
   EXPECT_EQ(
-      format(CsvFormat::utf8),
+      format(OutputFormat::utf8),
       "\"a\nb\",新幹線,2026/12/01,東京,大阪,13870,\"IC,card\",-1,\"会議\r\n\"\"資料\"\"\",1,0\r\n");
   trip_.categoryKey = 0;
   trip_.meansKey = 2;
   trip_.paymentKey = 11;
-  EXPECT_EQ(format(CsvFormat::utf8),
+  EXPECT_EQ(format(OutputFormat::utf8),
             "-----,,2026/12/01,東京,大阪,13870,-----,-1,\"会議\r\n\"\"資料\"\"\",1,0\r\n");
 }
 

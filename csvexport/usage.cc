@@ -1,31 +1,43 @@
 #include "csvexport/usage.h"
 
+#include "csvexport/output_formats.h"
 #include "messages/message_texts.h"
 #include "platform/console.h"
 #include "tavik2csv_version.h"
 
 namespace {
 
-static_assert(sizeof kUsage - 1 <= kConsoleMessageCapacity, "the usage must be shown whole");
-
 // Lines end as this system's text files do: CR LF on Windows.
 constexpr const char* kLineEnd = kNativeWindows ? "\r\n" : "\n";
 constexpr std::size_t kLineEndLength = kNativeWindows ? 2 : 1;
 
+// The usage, at most kConsoleMessageCapacity bytes (output_formats.cc
+// checks it), with each line end as long as the system's.
+struct UsageText {
+  char bytes[2 * kConsoleMessageCapacity];
+  std::size_t length;
+  void add(const char* text, std::size_t textLength) {
+    for (std::size_t at = 0; at < textLength; ++at) {
+      if (text[at] != '\n') {
+        bytes[length++] = text[at];
+        continue;
+      }
+      for (std::size_t i = 0; i < kLineEndLength; ++i) bytes[length++] = kLineEnd[i];
+    }
+  }
+};
+
 }  // namespace
 
 void printUsage(std::FILE* console) {
-  static char text[2 * sizeof kUsage];
-  std::size_t length = 0;
-  for (const char byte : kUsage) {
-    if (byte == '\0') break;
-    if (byte != '\n') {
-      text[length++] = byte;
-      continue;
-    }
-    for (std::size_t i = 0; i < kLineEndLength; ++i) text[length++] = kLineEnd[i];
+  static UsageText text;
+  text.length = 0;
+  text.add(kUsage, sizeof kUsage - 1);
+  for (int i = 0; i < kOutputFormatCount; ++i) {
+    text.add(kOutputFormats[i].usage.bytes, kOutputFormats[i].usage.length);
   }
-  writeHelpText(console, text, length);
+  text.add(kUsageEnd, sizeof kUsageEnd - 1);
+  writeHelpText(console, text.bytes, text.length);
 }
 
 void printVersion(std::FILE* console) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "csvexport/conversion_run.h"
+#include "csvexport/output_formats.h"
 #include "csvexport/test_seam.h"
 #include "testing/file_bytes.h"
 #include "testing/palm_database_builder.h"
@@ -134,7 +135,7 @@ TripColumns tripColumns(const Record& trip, const Lists& lists) {
 
 // The texts, converted once: the fuzzer checks many thousand runs a second.
 constexpr char kHeader[] = "分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済";
-const std::string kClassicHeader = sjis(kHeader) + "\r\n";
+const std::string kSjisHeader = sjis(kHeader) + "\r\n";
 const std::string kUtf8Header = std::string("\xEF\xBB\xBF") + kHeader + "\r\n";
 const std::string kSuccess = sjis("成功しました。") + "\r\n";
 const std::string kCannotOpen = sjis(" を開けません。");
@@ -145,9 +146,9 @@ const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めま�
 const std::string kWorkbookCannotWrite = sjis("Tavik.xlsx ファイルに書き込めません。");
 const std::string kEarlierOutput = "an earlier out.csv\r\n";
 
-// A row of the classic form: column 1 bare, column 2 after ",", the rest
+// A row of the Shift_JIS form: column 1 bare, column 2 after ",", the rest
 // after ", "; nothing quoted; a line feed becomes CR LF, a lone CR stays.
-std::string classicRow(const TripColumns& columns) {
+std::string sjisRow(const TripColumns& columns) {
   std::string row;
   for (std::size_t column = 0; column < kColumnCount; ++column) {
     row += column == 0 ? "" : column == 1 ? "," : ", ";
@@ -195,14 +196,11 @@ std::string utf8Row(const TripColumns& columns) {
   return row + "\r\n";
 }
 
-const std::string& header(CsvForm form) {
-  return form == CsvForm::classic ? kClassicHeader : kUtf8Header;
-}
-
-std::string csvFile(const std::vector<TripColumns>& trips, CsvForm form) {
-  std::string csv = header(form);
-  for (const TripColumns& trip : trips)
-    csv += form == CsvForm::classic ? classicRow(trip) : utf8Row(trip);
+// The CSV file in `form`, one of the CSV formats.
+std::string csvFile(const std::vector<TripColumns>& trips, OutputFormat form) {
+  const bool sjisForm = form == OutputFormat::sjis;
+  std::string csv = sjisForm ? kSjisHeader : kUtf8Header;
+  for (const TripColumns& trip : trips) csv += sjisForm ? sjisRow(trip) : utf8Row(trip);
   return csv;
 }
 
@@ -256,18 +254,18 @@ std::string firstDifference(const std::string& actual, const std::string& expect
          quoted(actual.substr(from, shown)) + ", not " + quoted(expected.substr(from, shown));
 }
 
-// The classic form is run with no -f:, as the default it is.
-std::string runInProcess(const std::string& folder, CsvForm form, const RunSystem& system,
+// The default format is run with no -f:, as the default it is.
+std::string runInProcess(const std::string& folder, OutputFormat form, const RunSystem& system,
                          int* status) {
   const std::string input = "-i:" + folder;
   const std::string output = "-o:" + folder + "/out.csv";
-  const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str(),
-                             form == CsvForm::workbook ? "-f:xlsx" : "-f:utf8"};
+  const std::string format = std::string("-f:") + formatName(form);
+  const char* arguments[] = {"tavik2csv", input.c_str(), output.c_str(), format.c_str()};
   char* text = nullptr;
   std::size_t length = 0;
   std::FILE* console = open_memstream(&text, &length);
   if (console == nullptr) return "<no console>";
-  *status = runConversion(form == CsvForm::classic ? 3 : 4, arguments, console, stderr, system);
+  *status = runConversion(form == kDefaultFormat ? 3 : 4, arguments, console, stderr, system);
   std::fclose(console);
   std::string printed(text, length);
   std::free(text);
@@ -276,19 +274,18 @@ std::string runInProcess(const std::string& folder, CsvForm form, const RunSyste
 
 }  // namespace
 
-const char* csvFormName(CsvForm form) {
-  switch (form) {
-    case CsvForm::classic:
-      return "classic";
-    case CsvForm::utf8:
-      return "utf8";
-    case CsvForm::workbook:
-      break;
-  }
-  return "workbook";
+const std::vector<OutputFormat>& checkedFormats() {
+  static const std::vector<OutputFormat> formats = [] {
+    std::vector<OutputFormat> list;
+    for (int i = 0; i < kOutputFormatCount; ++i) list.push_back(kOutputFormats[i].format);
+    return list;
+  }();
+  return formats;
 }
 
-ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
+const char* formatName(OutputFormat format) { return outputFormat(format).name; }
+
+ExpectedOutcome expectedOutcome(const DatabaseSet& set, OutputFormat form) {
   std::vector<Record> records[kDatabaseCount];
   for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     if (!set.files[i]) return {false, kDatabaseFiles[i] + kCannotOpen, ""};
@@ -300,11 +297,17 @@ ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form) {
   const Lists lists = {records[0], records[1], records[2]};
   std::vector<TripColumns> trips;
   for (const Record& trip : records[3]) trips.push_back(tripColumns(trip, lists));
-  if (form == CsvForm::workbook) return {true, kSuccess, ""};
+  switch (form) {
+    case OutputFormat::sjis:
+    case OutputFormat::utf8:
+      break;
+    case OutputFormat::xlsx:
+      return {true, kSuccess, ""};
+  }
   return {true, kSuccess, csvFile(trips, form)};
 }
 
-std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form,
+std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, OutputFormat form,
                             WriteFailure failure) {
   std::error_code ignored;
   if (!writeFileBytes(folder + "/out.csv", kEarlierOutput)) return "cannot write out.csv";
@@ -330,7 +333,7 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
     ExpectedOutcome outcome = expectedOutcome(set, form);
     if (failed) {
       if (outcome.success) {
-        outcome.message = form == CsvForm::workbook ? kWorkbookCannotWrite : kCannotWrite;
+        outcome.message = form == OutputFormat::xlsx ? kWorkbookCannotWrite : kCannotWrite;
       }
       outcome.success = false;
     }
@@ -345,7 +348,7 @@ std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, C
   const DatabaseSet after = readDatabaseSet(folder);
   if (after.files != set.files) return "a database changed";
   if (!temporaryOutputFiles(folder).empty()) return "a temporary file was left";
-  if (form == CsvForm::workbook && expected.success) {
+  if (form == OutputFormat::xlsx && expected.success) {
     // A zip's first local header, and its end record (22 bytes, no
     // comment) closing the file.
     const bool zip = csv.size() > 26 && csv.compare(0, 4, "PK\x03\x04") == 0 &&

@@ -8,23 +8,20 @@
 #define TAVIK2CSV_FUZZ_CONVERSION_CHECK_H_
 
 #include <string>
+#include <vector>
 
+#include "csvexport/output_format.h"
 #include "testing/database_set.h"
 
-// The forms of the output: the classic Shift_JIS CSV file (no -f:, the
-// default), the standard UTF-8 one (-f:utf8) and, in a build that has it,
-// the Excel workbook (-f:xlsx). The model knows the workbook's messages and
-// that it is a zip archive, not its bytes (workbook/workbook_test.py reads
-// its cells back).
-enum class CsvForm { classic, utf8, workbook };
-#ifdef TAVIK2CSV_WORKBOOK
-constexpr CsvForm kCsvForms[] = {CsvForm::classic, CsvForm::utf8, CsvForm::workbook};
-#else
-constexpr CsvForm kCsvForms[] = {CsvForm::classic, CsvForm::utf8};
-#endif
+// The formats checked: every one the build has (csvexport/output_formats.h),
+// each run with its -f: word, and the default with no -f: at all. The model
+// knows each format's bytes on its own: the Shift_JIS CSV file, the UTF-8
+// one, and of the Excel workbook its messages and that it is a zip archive
+// (workbook/workbook_test.py reads its cells back).
+const std::vector<OutputFormat>& checkedFormats();
 
-// "classic", "utf8" or "workbook", for messages.
-const char* csvFormName(CsvForm form);
+// The format's name, for messages.
+const char* formatName(OutputFormat format);
 
 struct ExpectedOutcome {
   bool success;
@@ -35,7 +32,7 @@ struct ExpectedOutcome {
 
 // What converting `set` into `form` must give. The message is the same in
 // both forms.
-ExpectedOutcome expectedOutcome(const DatabaseSet& set, CsvForm form);
+ExpectedOutcome expectedOutcome(const DatabaseSet& set, OutputFormat form);
 
 // A write to the CSV file made to fail, through the run's test seam: the
 // `at`-th write of the run (0: none), once, or with `lasting` that one and
@@ -55,7 +52,7 @@ struct WriteFailure {
 // and a few bytes of each side; the workbook a whole zip archive (its
 // first local header, and its end record closing the file). A write that failed, once or lasting,
 // turns success into the write message.
-std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, CsvForm form,
+std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, OutputFormat form,
                             WriteFailure failure = {0, false});
 
 #endif  // TAVIK2CSV_FUZZ_CONVERSION_CHECK_H_

@@ -26,9 +26,9 @@ int replayFolder(const std::string& inputs) {
     // As it is, then with the first write failing once and for good.
     for (const WriteFailure failure : {WriteFailure{0, false}, WriteFailure{1, false},
                                        WriteFailure{1, true}, WriteFailure{2, false}}) {
-      for (const CsvForm form : kCsvForms) {
+      for (const OutputFormat form : checkedFormats()) {
         EXPECT_EQ(convertAndCheck(set, work.path(), form, failure), "")
-            << entry.path() << ", " << csvFormName(form) << ", write " << failure.at
+            << entry.path() << ", " << formatName(form) << ", write " << failure.at
             << (failure.lasting ? " failing for good" : " failing");
       }
     }

@@ -24,9 +24,9 @@ class DamageSweepTest : public testing::Test {
   void expectPromisesKept(int index, const std::string& bytes, const std::string& what) {
     DatabaseSet set = examples_;
     set.files[static_cast<std::size_t>(index)] = bytes;
-    for (const CsvForm form : kCsvForms) {
+    for (const OutputFormat form : checkedFormats()) {
       EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "")
-          << kDatabaseFiles[index] << ", " << what << ", " << csvFormName(form);
+          << kDatabaseFiles[index] << ", " << what << ", " << formatName(form);
     }
   }
 
@@ -40,10 +40,10 @@ class DamageSweepTest : public testing::Test {
 TEST_F(DamageSweepTest, ExamplesAreCompleteAndModelledExactly) {
   for (const auto& file : examples_.files) ASSERT_TRUE(file.has_value());
   const struct {
-    CsvForm form;
+    OutputFormat form;
     const char* file;
-  } kConversions[] = {{CsvForm::classic, EXAMPLES_DIR "/expected.csv"},
-                      {CsvForm::utf8, EXAMPLES_DIR "/expected-utf8.csv"}};
+  } kConversions[] = {{OutputFormat::sjis, EXAMPLES_DIR "/expected.csv"},
+                      {OutputFormat::utf8, EXAMPLES_DIR "/expected-utf8.csv"}};
   for (const auto& conversion : kConversions) {
     const ExpectedOutcome expected = expectedOutcome(examples_, conversion.form);
     EXPECT_TRUE(expected.success);
@@ -98,7 +98,7 @@ DatabaseSet awkwardTexts() {
 // bytes.decode("cp932", "replace") gives it.
 TEST_F(DamageSweepTest, AwkwardTextsAreModelledExactlyAndKeepEveryPromise) {
   const DatabaseSet set = awkwardTexts();
-  const ExpectedOutcome expected = expectedOutcome(set, CsvForm::utf8);
+  const ExpectedOutcome expected = expectedOutcome(set, OutputFormat::utf8);
   EXPECT_TRUE(expected.success);
   EXPECT_EQ(expected.csv,
             "\xEF\xBB\xBF"
@@ -108,8 +108,8 @@ TEST_F(DamageSweepTest, AwkwardTextsAreModelledExactlyAndKeepEveryPromise) {
             "-----,,\"\"\"\",\"\uFFFD\"\"\",\uFFFD,-2147483648,-----,2147483647,"
             "\u0080\uF8F0\uF8F1\uFF71,0,0\r\n"
             "出張,電車,,\",\",,0,\"a\r\nb\",0,\"\uFFFD,x\",0,0\r\n");
-  for (const CsvForm form : kCsvForms) {
-    EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "") << csvFormName(form);
+  for (const OutputFormat form : checkedFormats()) {
+    EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "") << formatName(form);
   }
 }
 

@@ -47,11 +47,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const WriteFailure failures[] = {{0, false}, {static_cast<int>(last & 7), (last & 8) != 0}};
   for (const WriteFailure& failure : failures) {
     if (&failure != failures && failure.at == 0) continue;
-    for (const CsvForm form : kCsvForms) {
+    for (const OutputFormat form : checkedFormats()) {
       const std::string broken = convertAndCheck(set, workFolder(), form, failure);
       if (!broken.empty()) {
         std::fprintf(stderr, "conversion (%s, write %d failing%s) broke a promise: %s\n",
-                     csvFormName(form), failure.at, failure.lasting ? " for good" : "",
+                     formatName(form), failure.at, failure.lasting ? " for good" : "",
                      broken.c_str());
         std::abort();
       }

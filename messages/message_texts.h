@@ -310,18 +310,26 @@ constexpr char kUsage[] =
     "                 -o:- \x82\xCD\x95\x57\x8F\x80\x8F\x6F\x97\xCD\x81\x42\n"
     "                 (the file to write; default Tavik.csv, or Tavik.xlsx wi"
     "th\n"
-    "                 -f:xlsx; -o:- for standard output)\n"
+    "                 -f:xlsx; -o:- for standard output)\n";
+//   -f:xlsx        Excel ブック。どの表計算ソフトでも、文字も日付も数値も\n                 そのまま開...
+constexpr char kUsageFormatXlsx[] =
     "  -f:xlsx        Excel \x83\x75\x83\x62\x83\x4E\x81\x42\x82\xC7\x82\xCC"
     "\x95\x5C\x8C\x76\x8E\x5A\x83\x5C\x83\x74\x83\x67\x82\xC5\x82\xE0\x81\x41"
     "\x95\xB6\x8E\x9A\x82\xE0\x93\xFA\x95\x74\x82\xE0\x90\x94\x92\x6C\x82\xE0"
     "\n"
     "                 \x82\xBB\x82\xCC\x82\xDC\x82\xDC\x8A\x4A\x82\xAF"
     "\x82\xDC\x82\xB7 (an Excel workbook: every cell opens as\n"
-    "                 stored, in any spreadsheet)\n"
+    "                 stored, in any spreadsheet)\n";
+//   -f:sjis        Excel 用の Shift_JIS の CSV (既定)\n                 (a Shi...
+constexpr char kUsageFormatSjis[] =
     "  -f:sjis        Excel \x97\x70\x82\xCC Shift_JIS \x82\xCC CSV (\x8A\xF9"
     "\x92\xE8)\n"
-    "                 (a Shift_JIS CSV for Excel, the default)\n"
-    "  -f:utf8        UTF-8 \x82\xCC CSV (a UTF-8 CSV)\n"
+    "                 (a Shift_JIS CSV for Excel, the default)\n";
+//   -f:utf8        UTF-8 の CSV (a UTF-8 CSV)\n
+constexpr char kUsageFormatUtf8[] =
+    "  -f:utf8        UTF-8 \x82\xCC CSV (a UTF-8 CSV)\n";
+//   --help, -h, -?, /?\n                 この説明 (this help)\n  --version   ...
+constexpr char kUsageEnd[] =
     "  --help, -h, -?, /?\n"
     "                 \x82\xB1\x82\xCC\x90\xE0\x96\xBE (this help)\n"
     "  --version      \x83\x6F\x81\x5B\x83\x57\x83\x87\x83\x93 (the version)"

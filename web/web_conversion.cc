@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "csvexport/conversion_run.h"
+#include "csvexport/output_formats.h"
 #include "csvexport/run_system.h"
 #include "palmdb/database_file.h"
 #include "palmdb/palm_database_reader.h"
@@ -29,7 +30,20 @@ constexpr std::size_t kFormatArgumentCapacity = 16;
 
 }  // namespace
 
-// Runs one conversion in `format` ("xlsx", "sjis" or "utf8"). Returns the run's
+// The formats the program writes, in the order it lists them, for the
+// page's choice: how many, and each one's name (its -f: word) and the file
+// it writes by default, or null for an index out of range.
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvFormatCount() { return kOutputFormatCount; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavik2csvFormatName(int index) {
+  return index >= 0 && index < kOutputFormatCount ? kOutputFormats[index].name : nullptr;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tavik2csvFormatFile(int index) {
+  return index >= 0 && index < kOutputFormatCount ? kOutputFormats[index].defaultFile : nullptr;
+}
+
+// Runs one conversion in `format`, one of the names above. Returns the run's
 // exit status (0 or -1), or -2 when the console file cannot be opened or
 // the format does not fit; the run does not start then.
 extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvConvert(const char* format) {

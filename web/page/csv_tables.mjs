@@ -2,7 +2,7 @@
 // spreadsheet reads it, the classic one as Excel splits it on a
 // double-click.
 
-import { FORMATS } from "./formats.mjs";
+import { FORMAT_VIEWS } from "./formats.mjs";
 
 // Rows of a standard CSV file: quoted fields, doubled quotes, CR LF or LF.
 export function parseStandardCsv(text) {
@@ -223,8 +223,8 @@ export function splitRowsOfClassic(trips, lineCount) {
 // file as a spreadsheet will split it, with the trips that split, told from
 // a UTF-8 run's file (`utf8Csv`, made only for the classic table).
 export function tableFor(format, csv, utf8Csv) {
-  if (FORMATS.get(format).table === "workbook") return tableFor("utf8", utf8Csv, null);
-  if (FORMATS.get(format).table === "standard") {
+  if (FORMAT_VIEWS.get(format).table === "workbook") return tableFor("utf8", utf8Csv, null);
+  if (FORMAT_VIEWS.get(format).table === "standard") {
     const rows = parseStandardCsv(withoutByteOrderMark(new TextDecoder("utf-8").decode(csv)));
     return { source: format, rows: standardRows(rows), trips: Math.max(rows.length - 1, 0), splitTrips: 0,
              marks: null };

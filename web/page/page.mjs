@@ -10,7 +10,7 @@ import {
   DATABASE_NAMES, SUBFOLDER_DEPTH, TRIP_DATABASE, candidate, candidateFromFile, candidatesFromFolderInput, choosePlace,
   isDatabaseName, joinPath, matchDatabases, withCopiesNamed,
 } from "./databases.mjs";
-import { FORMATS } from "./formats.mjs";
+import { offeredFormats, programFormats } from "./formats.mjs";
 import { readMessage } from "./messages.mjs";
 import { readDatabase } from "./reading.mjs";
 
@@ -48,6 +48,9 @@ const page = {
   downloadUrl: null,
   table: null,        // the table being shown, drawn a window at a time
   folderDialogOpen: false,
+  // Per format name, in the program's order: the formats the program
+  // writes and the page can show, with their files and views.
+  formats: new Map(),
 };
 
 const $ = (id) => document.getElementById(id);
@@ -593,7 +596,7 @@ async function convert() {
     page.output = { bytes: run.output, format };
     // The classic table needs the trips as such to tell which split; the
     // workbook's table is its cells, as the UTF-8 file holds them.
-    const utf8 = FORMATS.get(format).table === "standard" ? null : runProgram("utf8");
+    const utf8 = page.formats.get(format).table === "standard" ? null : runProgram("utf8");
     const table = tableFor(format, run.output, utf8 === null ? null : utf8.output);
     $("result").dataset.trips = String(table.trips);
     if (table.trips === 0) {
@@ -602,7 +605,7 @@ async function convert() {
         en: `But ${TRIP_DATABASE} holds no trip at all. Is it the right file? Check that it is the ${TRIP_DATABASE} of the backup folder.`,
       });
     }
-    for (const name of document.querySelectorAll("#save .file-name")) name.textContent = FORMATS.get(format).fileName;
+    for (const name of document.querySelectorAll("#save .file-name")) name.textContent = page.formats.get(format).fileName;
     $("save").hidden = false;
     showClassicWarning(table);
     showTable(table);
@@ -618,7 +621,7 @@ async function convert() {
 
 function save() {
   if (page.output === null) return;
-  const format = FORMATS.get(page.output.format);
+  const format = page.formats.get(page.output.format);
   if (page.downloadUrl === null) {
     page.downloadUrl = URL.createObjectURL(new Blob([page.output.bytes], { type: format.type }));
   }
@@ -718,6 +721,24 @@ function programCannotStart(reason) {
   updateButtons();
 }
 
+// Offers the formats the program lists and the page can show, and hides
+// the choice of any other; the first offered is chosen if the one chosen
+// is gone.
+function offerFormats() {
+  const { offered, unknown } = offeredFormats(programFormats(program));
+  if (unknown.length > 0) console.warn("formats the page cannot show:", unknown.join(", "));
+  page.formats = offered;
+  for (const radio of document.querySelectorAll('input[name="format"]')) {
+    const label = radio.closest("label");
+    label.hidden = !offered.has(radio.value);
+    if (label.hidden) radio.checked = false;
+  }
+  if (document.querySelector('input[name="format"]:checked') === null) {
+    const first = document.querySelector('label:not([hidden]) > input[name="format"]');
+    if (first !== null) first.checked = true;
+  }
+}
+
 // The program is built as a factory (createTavik2csv), called only where
 // WebAssembly exists: without it, the program's own start-up would throw.
 function startProgram() {
@@ -730,6 +751,7 @@ function startProgram() {
     printErr(text) { console.warn(text); },
   }).then((instance) => {
     program = instance;
+    offerFormats();
     page.runtimeReady = true;
     document.body.dataset.ready = "true";
     updateButtons();
