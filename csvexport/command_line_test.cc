@@ -66,9 +66,8 @@ TEST(CommandLineTest, ChoosesTheFormatInAnyLetterCase) {
 // Every format of the build, as its entry describes it: reached by its
 // word in upper case as in lower, and writing its own file by default.
 TEST(CommandLineTest, EveryFormatOfTheBuildIsChosenByItsNameAndNamesItsFile) {
-  ASSERT_GE(kOutputFormatCount, 2);
-  for (int i = 0; i < kOutputFormatCount; ++i) {
-    const OutputFormatEntry& entry = kOutputFormats[i];
+  ASSERT_GE(outputFormats().count, 2);
+  for (const OutputFormatEntry& entry : outputFormats()) {
     std::string upper = entry.name;
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     upper = "-f:" + upper;
@@ -94,10 +93,10 @@ TEST(CommandLineTest, UsageListsEveryFormatOfTheBuild) {
   const std::string usage(text, length);
   std::free(text);
   std::size_t previous = 0;
-  for (int i = 0; i < kOutputFormatCount; ++i) {
-    const std::size_t at = usage.find(std::string("\n  -f:") + kOutputFormats[i].name + " ");
-    ASSERT_NE(at, std::string::npos) << kOutputFormats[i].name;
-    EXPECT_GT(at, previous) << kOutputFormats[i].name;
+  for (const OutputFormatEntry& entry : outputFormats()) {
+    const std::size_t at = usage.find(std::string("\n  -f:") + entry.name + " ");
+    ASSERT_NE(at, std::string::npos) << entry.name;
+    EXPECT_GT(at, previous) << entry.name;
     previous = at;
   }
   EXPECT_NE(usage.find("\n  --version "), std::string::npos);

@@ -223,7 +223,7 @@ void printArgumentProblem(std::FILE* console, const CommandLine& commandLine) {
       add(kInHalfWidth, sizeof kInHalfWidth - 1);
       break;
     case ArgumentProblem::unknownFormat:
-      add(kUnknownFormatText.bytes, kUnknownFormatText.length);
+      add(unknownFormatText().bytes, unknownFormatText().length);
       break;
     case ArgumentProblem::pathApartFromOption:
       add(kPathApart, sizeof kPathApart - 1);

@@ -1,5 +1,5 @@
-// The formats the program writes, each described once in kOutputFormats
-// (output_formats.cc): its name, which is also its -f: word, the file it
+// The formats the program writes, each described once in the table of
+// output_formats.cc: its name, which is also its -f: word, the file it
 // writes when -o: names none, its lines of --help, its messages and its
 // writer. The command line, the usage, the web page and the fuzz check
 // take the list from there.

@@ -58,9 +58,9 @@ static_assert(fits(), "a format's texts must fit the room kept for them");
 
 }  // namespace
 
-const OutputFormatEntry* const kOutputFormats = kFormats;
-const int kOutputFormatCount = sizeof kFormats / sizeof kFormats[0];
-const MessageText kUnknownFormatText = kUnknown;
+OutputFormatList outputFormats() { return {kFormats, sizeof kFormats / sizeof kFormats[0]}; }
+
+MessageText unknownFormatText() { return kUnknown; }
 
 const OutputFormatEntry& outputFormat(OutputFormat format) {
   for (const OutputFormatEntry& entry : kFormats) {

@@ -36,15 +36,22 @@ struct OutputFormatEntry {
   const TripWriter* writer;
 };
 
+// A list of formats, for a range-based for.
+struct OutputFormatList {
+  const OutputFormatEntry* entries;
+  int count;
+  const OutputFormatEntry* begin() const { return entries; }
+  const OutputFormatEntry* end() const { return entries + count; }
+};
+
 // Every format of this build, in the order --help lists them.
-extern const OutputFormatEntry* const kOutputFormats;
-extern const int kOutputFormatCount;
+OutputFormatList outputFormats();
 
 // The format of a run whose command line names none.
 constexpr OutputFormat kDefaultFormat = OutputFormat::sjis;
 
 // What follows the argument of a refused -f:, naming this build's formats.
-extern const MessageText kUnknownFormatText;
+MessageText unknownFormatText();
 
 // The entry of `format`, which this build has.
 const OutputFormatEntry& outputFormat(OutputFormat format);

@@ -33,8 +33,8 @@ void printUsage(std::FILE* console) {
   static UsageText text;
   text.length = 0;
   text.add(kUsage, sizeof kUsage - 1);
-  for (int i = 0; i < kOutputFormatCount; ++i) {
-    text.add(kOutputFormats[i].usage.bytes, kOutputFormats[i].usage.length);
+  for (const OutputFormatEntry& format : outputFormats()) {
+    text.add(format.usage.bytes, format.usage.length);
   }
   text.add(kUsageEnd, sizeof kUsageEnd - 1);
   writeHelpText(console, text.bytes, text.length);

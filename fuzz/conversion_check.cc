@@ -277,7 +277,8 @@ std::string runInProcess(const std::string& folder, OutputFormat form, const Run
 const std::vector<OutputFormat>& checkedFormats() {
   static const std::vector<OutputFormat> formats = [] {
     std::vector<OutputFormat> list;
-    for (int i = 0; i < kOutputFormatCount; ++i) list.push_back(kOutputFormats[i].format);
+    list.reserve(static_cast<std::size_t>(outputFormats().count));
+    for (const OutputFormatEntry& entry : outputFormats()) list.push_back(entry.format);
     return list;
   }();
   return formats;

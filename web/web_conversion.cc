@@ -33,14 +33,16 @@ constexpr std::size_t kFormatArgumentCapacity = 16;
 // The formats the program writes, in the order it lists them, for the
 // page's choice: how many, and each one's name (its -f: word) and the file
 // it writes by default, or null for an index out of range.
-extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvFormatCount() { return kOutputFormatCount; }
+extern "C" EMSCRIPTEN_KEEPALIVE int tavik2csvFormatCount() { return outputFormats().count; }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavik2csvFormatName(int index) {
-  return index >= 0 && index < kOutputFormatCount ? kOutputFormats[index].name : nullptr;
+  const OutputFormatList formats = outputFormats();
+  return index >= 0 && index < formats.count ? formats.entries[index].name : nullptr;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tavik2csvFormatFile(int index) {
-  return index >= 0 && index < kOutputFormatCount ? kOutputFormats[index].defaultFile : nullptr;
+  const OutputFormatList formats = outputFormats();
+  return index >= 0 && index < formats.count ? formats.entries[index].defaultFile : nullptr;
 }
 
 // Runs one conversion in `format`, one of the names above. Returns the run's

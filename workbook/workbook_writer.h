@@ -1,6 +1,6 @@
 // The Excel workbook (.xlsx), written through libxlsxwriter: one sheet,
 // "旅費精算", with the CSV file's eleven columns and rows
-// (csvexport/csv_format.h) as typed cells:
+// (csvexport/output_format.h) as typed cells:
 //
 //   row 1      the eleven titles, bold; the row stays in view (frozen) and
 //              carries the autofilter over the whole table
