@@ -29,7 +29,8 @@ set(example_databases
     ${PROJECT_SOURCE_DIR}/examples/TavikDB.PDB ${PROJECT_SOURCE_DIR}/examples/TavikWay.PDB
     ${PROJECT_SOURCE_DIR}/examples/TavikPay.PDB ${PROJECT_SOURCE_DIR}/examples/TavikCat.PDB)
 
-# The manual pages carry the version of project() in .TH.
+# The manual pages carry the version of project() in .TH, and its release
+# date from CHANGELOG.md (TAVIK2CSV_RELEASE_DATE, cmake/version.cmake).
 configure_file(${PROJECT_SOURCE_DIR}/doc/tavik2csv.1.in
                ${PROJECT_BINARY_DIR}/man/man1/tavik2csv.1 @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/doc/ja/tavik2csv.1.in

@@ -10,7 +10,8 @@
 # - the Linux archive holds the install layout (bin/, share/), and its
 #   program, static and stripped, converts the examples into
 #   examples/expected.csv and examples/expected-utf8.csv;
-# - the man pages carry the version, pass mandoc -Tlint, and the Japanese
+# - the man pages carry the version and its release date in CHANGELOG.md,
+#   pass mandoc -Tlint, and the Japanese
 #   one reads clean under man in a Japanese locale: no blank after 、 or 。
 #   and no line troff cannot break;
 # - the zip holds the program, the page, the guides and the examples with
@@ -193,17 +194,25 @@ grep -q '^libxlsxwriter' "$top/share/doc/tavik2csv/LIBRARY-LICENSES" &&
   fail "$tar_file: LIBRARY-LICENSES names not both libraries"
 
 echo "== the man pages"
+# The date in .TH is the version's release date, that of its entry in
+# CHANGELOG.md ("## 1.0.0 (2026-12-22)"), read here on its own.
+release_date=$(sed -n "s/^## ${version//./\\.} (\([0-9]\{4\}-[0-9]\{2\}-[0-9]\{2\}\))\$/\1/p" \
+  CHANGELOG.md | head -n 1)
+[ -n "$release_date" ] || fail "CHANGELOG.md has no dated entry for $version"
 for page in man/man1/tavik2csv.1 man/ja/man1/tavik2csv.1; do
   shipped=$top/share/$page
   if ! grep -q "^\.TH TAVIK2CSV 1 [^ ]* \"tavik2csv $version\"" "$shipped"; then
     fail "$page: .TH does not name tavik2csv $version"
+  elif [ -z "$release_date" ] ||
+    ! grep -q "^\.TH TAVIK2CSV 1 $release_date \"tavik2csv $version\"" "$shipped"; then
+    fail "$page: .TH is dated $(sed -n '1s/^\.TH TAVIK2CSV 1 \([^ ]*\) .*/\1/p' "$shipped"), not $version's release date in CHANGELOG.md (${release_date:-none})"
   elif ! lint=$(mandoc -Tlint -W style "$shipped" 2>&1) || [ -n "$lint" ]; then
     fail "$page: mandoc -Tlint: $lint"
   elif ! grep -qE '^\.SH (EXAMPLES|例)$' "$shipped" ||
     ! sed -n '/^\.SH \(SEE ALSO\|関連項目\)$/,$p' "$shipped" | grep -q '^\.BR iconv (1)'; then
     fail "$page: no EXAMPLES section, or no iconv(1) under SEE ALSO"
   else
-    pass "$page: $version in .TH, EXAMPLES, iconv(1) under SEE ALSO, no mandoc -Tlint remark"
+    pass "$page: $version and $release_date in .TH, EXAMPLES, iconv(1) under SEE ALSO, no mandoc -Tlint remark"
   fi
 done
 # Read as a reader in a Japanese locale reads it, at the usual width and a
