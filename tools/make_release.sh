@@ -6,17 +6,21 @@
 #
 # OUTPUT_FOLDER (default dist/) gets
 #   tavik2csv-VERSION-windows-x64.zip     the .exe, the page, the guides,
-#                                         the examples, flat
+#                                         the licences and the changelog,
+#                                         flat; the examples in
+#                                         examples/Palm/YamadaT/Backup/
 #   tavik2csv-VERSION-linux-x86_64.tar.gz the static program, man pages,
-#                                         page, guides and examples, in
-#                                         bin/ and share/
+#                                         page, guides, licences,
+#                                         changelog and examples, in bin/
+#                                         and share/
 #   tavik2csv_VERSION-1_amd64.deb         for Debian and Ubuntu
 #   tavik2csv-VERSION.html                the page on its own
 #   SHA256SUMS
 # Each archive holds what `cmake --install` installs
-# (cmake/install_layout.cmake). The builds go to BUILD_FOLDER (default
-# build-release/), made anew. Any of the folders may have blanks or
-# non-ASCII characters in its path.
+# (cmake/install_layout.cmake). The builds are the presets release-web,
+# release and release-windows (CMakePresets.json), made anew in
+# BUILD_FOLDER (default build-release/, where the presets put them). Any
+# of the folders may have blanks or non-ASCII characters in its path.
 #
 # The same commit gives the same bytes: every time stamp is
 # SOURCE_DATE_EPOCH (the commit's time unless set), archives list their
@@ -27,8 +31,8 @@
 # between runs (tools/debian_sources.sh, which needs apt-get as root the
 # first time).
 #
-# Needs cmake, g++, g++-mingw-w64-x86-64, emscripten, node-acorn and esbuild,
-# zip and dpkg-deb (dpkg).
+# Needs cmake (3.25 or later, for the presets), g++, g++-mingw-w64-x86-64,
+# emscripten, node-acorn and esbuild, zip and dpkg-deb (dpkg).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p "${1:-dist}" "${2:-build-release}"
@@ -51,25 +55,24 @@ umask 022
 
 rm -rf "$build/linux" "$build/windows" "$build/web" "$build/stage"
 
-# Source and build paths stay out of the programs, so that another folder
-# builds the same bytes (cmake/reproducible_paths.cmake).
-reproducible=-DTAVIK2CSV_REPRODUCIBLE_PATHS=ON
+# Each build is a preset of CMakePresets.json, in a folder of BUILD_FOLDER:
+# release-web, release and release-windows, which keep the source and build
+# folders' paths out of the programs, so that another folder builds the same
+# bytes (cmake/reproducible_paths.cmake), and take the libraries' sources
+# unpacked below.
+sources=("-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter"
+  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib")
 
 echo "== the libraries' sources (Debian's source packages)"
 tools/debian_sources.sh "$build/sources"
 
 echo "== the web page (emscripten, libxlsxwriter and zlib compiled in)"
-emcmake cmake -S . -B "$build/web" -DCMAKE_BUILD_TYPE=Release "$reproducible" \
-  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
-  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" >/dev/null
+emcmake cmake --preset release-web -B "$build/web" "${sources[@]}" >/dev/null
 cmake --build "$build/web" -j "$(nproc)" >/dev/null
 built_page=$build/web/tavik2csv.html
 
 echo "== Linux program (static, libxlsxwriter compiled in)"
-cmake -S . -B "$build/linux" -DCMAKE_BUILD_TYPE=Release -DTAVIK2CSV_BUILD_TESTS=OFF \
-  -DTAVIK2CSV_STATIC=ON "$reproducible" "-DTAVIK2CSV_PAGE=$built_page" \
-  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
-  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" >/dev/null
+cmake --preset release -B "$build/linux" "${sources[@]}" "-DTAVIK2CSV_PAGE=$built_page" >/dev/null
 cmake --build "$build/linux" --target tavik2csv -j "$(nproc)" >/dev/null
 version=$(sed -n 's/^constexpr char kTavik2csvVersion\[\] = "\(.*\)";$/\1/p' \
   "$build/linux/generated/tavik2csv_version.h")
@@ -80,10 +83,8 @@ fi
 echo "version $version, SOURCE_DATE_EPOCH $SOURCE_DATE_EPOCH"
 
 echo "== Windows program (mingw-w64, libxlsxwriter compiled in)"
-cmake --preset windows -B "$build/windows" "$reproducible" "-DTAVIK2CSV_PAGE=$built_page" \
-  "-DTAVIK2CSV_XLSXWRITER_SOURCE=$build/sources/libxlsxwriter" \
-  "-DTAVIK2CSV_ZLIB_SOURCE=$build/sources/zlib" \
-  "-DCMAKE_EXE_LINKER_FLAGS=-Wl,--no-insert-timestamp" >/dev/null
+cmake --preset release-windows -B "$build/windows" "${sources[@]}" \
+  "-DTAVIK2CSV_PAGE=$built_page" >/dev/null
 cmake --build "$build/windows" --target tavik2csv -j "$(nproc)" >/dev/null
 
 stage=$build/stage
