@@ -106,7 +106,9 @@ Description: convert Palm OS travel-expense databases to CSV
  .
  By default the texts are copied byte for byte in Shift_JIS, for Excel on
  Japanese Windows; -f:utf8 writes a standard UTF-8 CSV file for any other
- spreadsheet. A damaged database is refused, never half converted.
+ spreadsheet, and -f:xlsx an Excel workbook whose every cell opens as
+ stored. A damaged database is refused, never half converted, and a run
+ that fails changes no file.
  .
  The same converter comes as one web page that works offline,
  /usr/share/tavik2csv/tavik2csv.html. Guides in English and Japanese
