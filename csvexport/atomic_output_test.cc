@@ -31,23 +31,17 @@
 #include "csvexport/run_in_process.h"
 #include "csvexport/test_seam.h"
 #include "testing/database_set.h"
+#include "testing/expected_messages.h"
 #include "testing/file_bytes.h"
-#include "testing/palm_database_builder.h"
+#include "testing/header_lines.h"
+#include "testing/record_builder.h"
 #include "testing/scratch_folder.h"
 #include "testing/shift_jis.h"
 #include "testing/temporary_files.h"
 
 namespace {
 
-const std::string kHeaderLine =
-    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
-const std::string kSuccess = sjis("成功しました。") + "\r\n";
-const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
-const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
 const std::string kEarlier = "the earlier output\r\n";
-
-std::string cannotOpen(const char* file) { return file + sjis(" を開けません。"); }
-std::string unreadable(const char* file) { return file + sjis(" を読み込めません。"); }
 
 // The program itself, run to its end from within a hook.
 int runProgram(const std::vector<std::string>& arguments) {
@@ -67,8 +61,8 @@ TestSeamHook atPoint(TestSeam point, int count, std::function<void()> action, in
   };
 }
 
-// Trips enough for several of the output's 64 KiB blocks.
-std::vector<std::string> manyTrips(std::int32_t cost) {
+// The trips, enough for several of the output's 64 KiB blocks.
+std::string manyTrips(std::int32_t cost) {
   TripFields trip;
   trip.meansKey = 1;
   trip.paymentKey = 1;
@@ -78,16 +72,18 @@ std::vector<std::string> manyTrips(std::int32_t cost) {
   trip.arrival = std::string(90, 'a');
   trip.remarks = sjis("交通費の精算");
   trip.cost = cost;
-  return std::vector<std::string>(1000, tripRecord(trip));
+  return tripDatabase(std::vector<TripFields>(1000, trip));
 }
 
 class AtomicOutputTest : public testing::Test {
  protected:
   AtomicOutputTest() {
-    write("TavikWay.PDB", buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("交通系"))}));
-    write("TavikPay.PDB", buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金"))}));
-    write("TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(1, sjis("出張"))}));
-    write("TavikDB.PDB", buildPalmDatabase("TavikDB", manyTrips(300)));
+    DatabaseSet set;
+    set.files[kMeans] = referenceDatabase(kMeans, {{1, sjis("交通系")}});
+    set.files[kPayment] = referenceDatabase(kPayment, {{1, sjis("現金")}});
+    set.files[kCategory] = referenceDatabase(kCategory, {{1, sjis("出張")}});
+    set.files[kTrip] = manyTrips(300);
+    EXPECT_TRUE(writeDatabaseSet(folder_.path(), set));
     whole_ = convertOnce({});
     wholeUtf8_ = convertOnce({"-f:utf8"});
     databases_ = readDatabaseSet(folder_.path());
@@ -117,6 +113,15 @@ class AtomicOutputTest : public testing::Test {
 
   std::string csvPath() const { return folder_.file("out.csv"); }
   std::string csv() const { return readFileBytes(csvPath()); }
+  std::string path(DatabaseIndex database) const { return folder_.file(kDatabaseFiles[database]); }
+
+  // The three lists alone, in `subfolder`.
+  void writeListsInto(const std::string& subfolder) {
+    std::filesystem::create_directory(folder_.file(subfolder));
+    DatabaseSet lists = databases_;
+    lists.files[kTrip].reset();
+    ASSERT_TRUE(writeDatabaseSet(folder_.file(subfolder), lists));
+  }
 
   // What holds after every case.
   void expectIntact() {
@@ -152,7 +157,7 @@ TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatab
     const RunResult result = run({}, [&](TestSeam point, int) {
       if (point == c.point && !std::filesystem::is_symlink(link)) {
         std::filesystem::remove(link);
-        std::filesystem::create_symlink("TavikDB.PDB", link);
+        std::filesystem::create_symlink(kDatabaseFiles[kTrip], link);
       }
       // The second block's write fails, once.
       return point == TestSeam::write && c.writeFails && ++writes == 2;
@@ -168,7 +173,7 @@ TEST_F(AtomicOutputTest, TheOutputSwappedForALinkToADatabaseMidRunLeavesTheDatab
 
   // A link there from the start is followed, and refused by its target's name.
   std::filesystem::remove(csvPath());
-  std::filesystem::create_symlink("TavikDB.PDB", csvPath());
+  std::filesystem::create_symlink(kDatabaseFiles[kTrip], csvPath());
   bool opened = false;
   EXPECT_EQ(run({}, atPoint(TestSeam::outputOpened, 1, [&] { opened = true; })).console,
             kCannotCreate);
@@ -188,8 +193,7 @@ TEST_F(AtomicOutputTest, WhateverHoldsTheOutputsNameAtTheEndOnlyLosesTheName) {
   };
   const Case cases[] = {
       {"a hard link to the trips",
-       [&] { std::filesystem::create_hard_link(folder_.file("TavikDB.PDB"), csvPath()); },
-       kSuccess},
+       [&] { std::filesystem::create_hard_link(path(kTrip), csvPath()); }, kSuccess},
       {"a folder",
        [&] {
          std::filesystem::create_directory(csvPath());
@@ -235,10 +239,7 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
   // Another run, started and finished while this one is held: whichever
   // renames last decides, and the file is always one run's whole file; a
   // run that fails leaves it as it was.
-  std::filesystem::create_directory(folder_.file("broken"));
-  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
-    std::filesystem::copy_file(folder_.file(name), folder_.file(std::string("broken/") + name));
-  }
+  writeListsInto("broken");
   const std::vector<std::string> other = {"-i:" + folder_.path(), "-o:" + csvPath(), "-f:utf8"};
   const std::vector<std::string> refused = {"-i:" + folder_.file("broken"), "-o:" + csvPath()};
   struct Case {
@@ -271,7 +272,7 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
   EXPECT_EQ(run({"-i:" + folder_.file("broken")},
                 atPoint(TestSeam::outputOpened, 1, [&] { EXPECT_EQ(runProgram(other), 0); }))
                 .console,
-            cannotOpen("TavikDB.PDB"));
+            cannotOpen(kTrip));
   EXPECT_TRUE(csv() == wholeUtf8_);
   expectIntact();
 }
@@ -285,37 +286,35 @@ void overwriteInPlace(const std::string& path, const std::string& bytes) {
 TEST_F(AtomicOutputTest, ADatabaseRewrittenWhileItIsReadIsRefused) {
   // The trips rewritten in place, the same length, once the first block
   // of rows is out: the rows would mix both versions.
-  const std::string otherTrips = buildPalmDatabase("TavikDB", manyTrips(999));
+  const std::string otherTrips = manyTrips(999);
   ASSERT_EQ(otherTrips.size(), databases_.files[kTrip]->size());
   write("out.csv", kEarlier);
-  const TestSeamHook rewrite = atPoint(
-      TestSeam::write, 1, [&] { overwriteInPlace(folder_.file("TavikDB.PDB"), otherTrips); });
-  EXPECT_EQ(run({}, rewrite).console, unreadable("TavikDB.PDB"));
+  const TestSeamHook rewrite =
+      atPoint(TestSeam::write, 1, [&] { overwriteInPlace(path(kTrip), otherTrips); });
+  EXPECT_EQ(run({}, rewrite).console, unreadable(kTrip));
   EXPECT_EQ(csv(), kEarlier);
   databases_.files[kTrip] = otherTrips;
   expectIntact();
 
   // Each list cut short and written again, as an editor saves it, after
   // its read: its names might have been read cut short, so it is refused.
-  for (const int list : {kMeans, kPayment, kCategory}) {
-    const std::string path = folder_.path() + "/" + kDatabaseFiles[list];
+  for (const DatabaseIndex list : {kMeans, kPayment, kCategory}) {
     const TestSeamHook cutAndWrite = atPoint(
         TestSeam::databaseRead, 1,
         [&] {
-          std::filesystem::resize_file(path, 0);
-          ASSERT_TRUE(writeFileBytes(path, *databases_.files[static_cast<std::size_t>(list)]));
+          std::filesystem::resize_file(path(list), 0);
+          ASSERT_TRUE(writeFileBytes(path(list), *databases_.files[list]));
         },
         list);
-    EXPECT_EQ(run({}, cutAndWrite).console, unreadable(kDatabaseFiles[list]));
+    EXPECT_EQ(run({}, cutAndWrite).console, unreadable(list));
     EXPECT_EQ(csv(), kEarlier);
     expectIntact();
   }
 
   // A database rewritten before it is opened is simply read as it is then.
-  const std::string laterTrips = buildPalmDatabase("TavikDB", manyTrips(555));
-  const TestSeamHook early = atPoint(TestSeam::outputOpened, 1, [&] {
-    overwriteInPlace(folder_.file("TavikDB.PDB"), laterTrips);
-  });
+  const std::string laterTrips = manyTrips(555);
+  const TestSeamHook early =
+      atPoint(TestSeam::outputOpened, 1, [&] { overwriteInPlace(path(kTrip), laterTrips); });
   EXPECT_EQ(run({}, early).console, kSuccess);
   const std::string later = csv();
   EXPECT_TRUE(later == convertOnce({}));
@@ -329,26 +328,23 @@ TEST_F(AtomicOutputTest, ASetReplacedFileByFileIsRefused) {
   // run reads: after the trips' last read one path leads to a new file.
   // The first database whose path changed is named; a file put back
   // unchanged in content is still another file.
-  for (const int replaced : {kMeans, kCategory, kTrip}) {
-    const std::string path = folder_.file(kDatabaseFiles[replaced]);
+  for (const DatabaseIndex replaced : {kMeans, kCategory, kTrip}) {
     const TestSeamHook replace = atPoint(
         TestSeam::databaseRead, 1,
         [&] {
-          ASSERT_TRUE(
-              writeFileBytes(path + ".new", *databases_.files[static_cast<std::size_t>(replaced)]));
-          std::filesystem::rename(path + ".new", path);
+          ASSERT_TRUE(writeFileBytes(path(replaced) + ".new", *databases_.files[replaced]));
+          std::filesystem::rename(path(replaced) + ".new", path(replaced));
         },
         kTrip);
     write("out.csv", kEarlier);
-    EXPECT_EQ(run({}, replace).console, unreadable(kDatabaseFiles[replaced]));
+    EXPECT_EQ(run({}, replace).console, unreadable(replaced));
     EXPECT_EQ(csv(), kEarlier);
     expectIntact();
   }
   // Replaced before the run opens it, a database is read as it is then.
-  const std::string path = folder_.file("TavikWay.PDB");
   const TestSeamHook early = atPoint(TestSeam::outputOpened, 1, [&] {
-    ASSERT_TRUE(writeFileBytes(path + ".new", *databases_.files[kMeans]));
-    std::filesystem::rename(path + ".new", path);
+    ASSERT_TRUE(writeFileBytes(path(kMeans) + ".new", *databases_.files[kMeans]));
+    std::filesystem::rename(path(kMeans) + ".new", path(kMeans));
   });
   EXPECT_EQ(run({}, early).console, kSuccess);
   EXPECT_TRUE(csv() == whole_);
@@ -359,18 +355,17 @@ TEST_F(AtomicOutputTest, ADatabaseAnotherProgramIsWritingIsRefused) {
   // Held open for writing through the whole run, as a sync tool still
   // copying it: the run waits a little, then refuses it, where the system
   // tells a writer (a read lease, which the file's owner can take).
-  for (const int held : {kPayment, kTrip}) {
-    const std::string path = folder_.file(kDatabaseFiles[held]);
-    const int reader = open(path.c_str(), O_RDONLY);
+  for (const DatabaseIndex held : {kPayment, kTrip}) {
+    const int reader = open(path(held).c_str(), O_RDONLY);
     ASSERT_GE(reader, 0);
     const bool leases = fcntl(reader, F_SETLEASE, F_RDLCK) == 0;
     if (leases) fcntl(reader, F_SETLEASE, F_UNLCK);
     close(reader);
     if (!leases) GTEST_SKIP() << "this file system gives no leases";
-    const int writer = open(path.c_str(), O_WRONLY);
+    const int writer = open(path(held).c_str(), O_WRONLY);
     ASSERT_GE(writer, 0);
     write("out.csv", kEarlier);
-    EXPECT_EQ(run().console, unreadable(kDatabaseFiles[held]));
+    EXPECT_EQ(run().console, unreadable(held));
     EXPECT_EQ(csv(), kEarlier);
     close(writer);
     expectIntact();
@@ -574,11 +569,9 @@ TEST_F(AtomicOutputTest, TheTemporaryFileSwappedBeforeTheRenameIsNeverPutInPlace
   };
   const Case cases[] = {
       {"a symbolic link",
-       [](const std::string& at) { std::filesystem::create_symlink("TavikDB.PDB", at); }},
+       [](const std::string& at) { std::filesystem::create_symlink(kDatabaseFiles[kTrip], at); }},
       {"a hard link",
-       [&](const std::string& at) {
-         std::filesystem::create_hard_link(folder_.file("TavikDB.PDB"), at);
-       }},
+       [&](const std::string& at) { std::filesystem::create_hard_link(path(kTrip), at); }},
   };
   for (const Case& c : cases) {
     for (const bool earlier : {true, false}) {
@@ -601,7 +594,7 @@ TEST_F(AtomicOutputTest, TheTemporaryFileSwappedBeforeTheRenameIsNeverPutInPlace
         EXPECT_FALSE(std::filesystem::exists(csvPath())) << c.what;
       }
       expectIntact();
-      EXPECT_EQ(std::filesystem::hard_link_count(folder_.file("TavikDB.PDB")), 1u) << c.what;
+      EXPECT_EQ(std::filesystem::hard_link_count(path(kTrip)), 1u) << c.what;
     }
   }
 }
@@ -649,7 +642,7 @@ TEST_F(AtomicOutputTest, ANamedPipeIsWrittenStraightAndNeverReopened) {
   const RunResult result = run({"-o:" + pipe});
   reader.join();
   EXPECT_EQ(result.console, kCannotWrite);
-  EXPECT_EQ(received, kHeaderLine);
+  EXPECT_EQ(received, shiftJisHeaderLine());
   struct stat status;
   ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -671,11 +664,10 @@ TEST_F(AtomicOutputTest, ANamedPipeSwappedForALinkIsNeverOpenedThroughIt) {
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const int watch = inotify_init1(IN_NONBLOCK);
   ASSERT_GE(watch, 0);
-  ASSERT_GE(inotify_add_watch(watch, folder_.file("TavikDB.PDB").c_str(), IN_OPEN | IN_CLOSE_WRITE),
-            0);
+  ASSERT_GE(inotify_add_watch(watch, path(kTrip).c_str(), IN_OPEN | IN_CLOSE_WRITE), 0);
   const TestSeamHook swap = atPoint(TestSeam::outputFound, 1, [&] {
     std::filesystem::remove(pipe);
-    std::filesystem::create_symlink("TavikDB.PDB", pipe);
+    std::filesystem::create_symlink(kDatabaseFiles[kTrip], pipe);
   });
   EXPECT_EQ(run({"-o:" + pipe}, swap).console, kCannotCreate);
   // The guard and the run read the trips, and open them for reading only.
@@ -761,17 +753,14 @@ TEST_F(AtomicOutputTest, AnOutputWithAnotherLinkIsWrittenInPlace) {
   std::filesystem::create_hard_link(csvPath(), other);
   const FileLook before = lookAt(csvPath());
   const std::string small = folder_.file("small");
-  std::filesystem::create_directory(small);
-  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
-    std::filesystem::copy_file(folder_.file(name), small + "/" + name);
-  }
+  writeListsInto("small");
   int writes = 0;
   const TestSeamHook failing = [&](TestSeam point, int) {
     return point == TestSeam::write && ++writes == 3;
   };
   EXPECT_EQ(run({}, failing).console, kCannotWrite);
   EXPECT_EQ(csv(), kEarlier);
-  EXPECT_EQ(run({"-i:" + small}).console, cannotOpen("TavikDB.PDB"));
+  EXPECT_EQ(run({"-i:" + small}).console, cannotOpen(kTrip));
   EXPECT_EQ(csv(), kEarlier);
   const std::vector<std::string> arguments = {"-i:" + folder_.path(), "-o:" + csvPath()};
   interruptedRun(arguments, SIGTERM, false, folder_.file("status"));
@@ -783,10 +772,10 @@ TEST_F(AtomicOutputTest, AnOutputWithAnotherLinkIsWrittenInPlace) {
   EXPECT_EQ(after.inode, before.inode);
   EXPECT_EQ(after.links, 2u);
   // Shorter than the earlier file: cut to its own length.
-  ASSERT_TRUE(writeFileBytes(small + "/TavikDB.PDB", buildPalmDatabase("TavikDB", {})));
+  ASSERT_TRUE(writeFileBytes(small + "/" + kDatabaseFiles[kTrip], tripDatabase({})));
   EXPECT_EQ(run({"-i:" + small}).console, kSuccess);
-  EXPECT_EQ(csv(), kHeaderLine);
-  EXPECT_EQ(readFileBytes(other), kHeaderLine);
+  EXPECT_EQ(csv(), shiftJisHeaderLine());
+  EXPECT_EQ(readFileBytes(other), shiftJisHeaderLine());
   EXPECT_EQ(lookAt(csvPath()).inode, before.inode);
   std::filesystem::remove(other);
   std::filesystem::remove_all(small);
@@ -852,12 +841,12 @@ TEST_F(AtomicOutputTest, TheSameFilesGiveTheSameMessageRunAfterRun) {
     std::string message;
   };
   std::filesystem::create_directories(longFolder);
-  const std::string payments = folder_.file("TavikPay.PDB");
+  const std::string payments = path(kPayment);
   std::filesystem::rename(payments, folder_.file("payments"));
-  std::filesystem::create_symlink("TavikPay.PDB", payments);
+  std::filesystem::create_symlink(kDatabaseFiles[kPayment], payments);
   const Case cases[] = {
-      {"a loop of links", {}, cannotOpen("TavikPay.PDB")},
-      {"a 4090-byte folder", {"-i:" + longFolder}, cannotOpen("TavikWay.PDB")},
+      {"a loop of links", {}, cannotOpen(kPayment)},
+      {"a 4090-byte folder", {"-i:" + longFolder}, cannotOpen(kMeans)},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(csvPath());
@@ -878,7 +867,7 @@ TEST_F(AtomicOutputTest, TheSameFilesGiveTheSameMessageRunAfterRun) {
   std::filesystem::permissions(folder_.file("closed"), std::filesystem::perms::none);
   std::filesystem::remove(csvPath());
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(run({"-i:" + folder_.file("closed")}).console, cannotOpen("TavikWay.PDB"));
+    EXPECT_EQ(run({"-i:" + folder_.file("closed")}).console, cannotOpen(kMeans));
     EXPECT_FALSE(std::filesystem::exists(csvPath()));
   }
   std::filesystem::permissions(folder_.file("closed"), std::filesystem::perms::owner_all);

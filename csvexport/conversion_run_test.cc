@@ -11,45 +11,37 @@
 #include <vector>
 
 #include "csvexport/run_in_process.h"
+#include "testing/database_set.h"
+#include "testing/expected_messages.h"
 #include "testing/file_bytes.h"
+#include "testing/header_lines.h"
 #include "testing/palm_database_builder.h"
+#include "testing/record_builder.h"
 #include "testing/scratch_folder.h"
 #include "testing/shift_jis.h"
 #include "testing/temporary_files.h"
 
 namespace {
 
-const std::string kHeaderLine =
-    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
-const std::string kSuccess = sjis("成功しました。") + "\r\n";
-const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
-
-std::string cannotOpen(const char* file) { return file + sjis(" を開けません。"); }
-std::string unreadable(const char* file) { return file + sjis(" を読み込めません。"); }
-std::string tooMany(const char* file) { return file + sjis(" のレコードが多すぎます。"); }
-std::string tooLong(const char* file) { return file + sjis(" に長すぎる文字列があります。"); }
-
 class ConversionRunTest : public testing::Test {
  protected:
   ConversionRunTest() {
-    write("TavikWay.PDB", buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車")),
-                                                         referenceRecord(2, sjis("新幹線")),
-                                                         referenceRecord(3, "")}));
-    write("TavikPay.PDB", buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金")),
-                                                         referenceRecord(2, "IC,card")}));
-    write("TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(7, sjis("出張"))}));
-    writeTrips({});
+    DatabaseSet set;
+    set.files[kMeans] =
+        referenceDatabase(kMeans, {{1, sjis("電車")}, {2, sjis("新幹線")}, {3, ""}});
+    set.files[kPayment] = referenceDatabase(kPayment, {{1, sjis("現金")}, {2, "IC,card"}});
+    set.files[kCategory] = referenceDatabase(kCategory, {{7, sjis("出張")}});
+    set.files[kTrip] = tripDatabase({});
+    EXPECT_TRUE(writeDatabaseSet(folder_.path(), set));
   }
 
-  void write(const std::string& name, const std::string& bytes) {
-    ASSERT_TRUE(writeFileBytes(folder_.file(name), bytes));
+  std::string path(DatabaseIndex database) const { return folder_.file(kDatabaseFiles[database]); }
+
+  void write(DatabaseIndex database, const std::string& bytes) {
+    ASSERT_TRUE(writeFileBytes(path(database), bytes));
   }
 
-  void writeTrips(const std::vector<TripFields>& trips) {
-    std::vector<std::string> records;
-    for (const TripFields& trip : trips) records.push_back(tripRecord(trip));
-    write("TavikDB.PDB", buildPalmDatabase("TavikDB", records));
-  }
+  void writeTrips(const std::vector<TripFields>& trips) { write(kTrip, tripDatabase(trips)); }
 
   // Runs with the databases of the fixture's folder and `extra` arguments
   // after them; the CSV file is `csvPath()` unless `extra` says otherwise.
@@ -80,7 +72,7 @@ class ConversionRunTest : public testing::Test {
     expectFailure(run(extra), message);
     EXPECT_FALSE(std::filesystem::exists(csvPath())) << message;
     const std::string edited =
-        kHeaderLine + sjis("出張,電車, 2026/04/01, 東京, 品川, 170") + "\r\n";
+        shiftJisHeaderLine() + sjis("出張,電車, 2026/04/01, 東京, 品川, 170") + "\r\n";
     ASSERT_TRUE(writeFileBytes(csvPath(), edited));
     expectFailure(run(extra), message);
     EXPECT_EQ(csv(), edited) << message;
@@ -124,7 +116,7 @@ TEST_F(ConversionRunTest, WritesTheHeaderAndOneRowPerTrip) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, kSuccess);
   EXPECT_EQ(csv(),
-            kHeaderLine +
+            shiftJisHeaderLine() +
                 sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n"
                      "-----,-----, 2026/04/01, 東京, 新大阪, -1, -----, 150, 一行目\r\n"
                      "二行目, 1, 0\r\n"
@@ -146,17 +138,17 @@ TEST_F(ConversionRunTest, WritesTheSameRowsAsAStandardUtf8Csv) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, kSuccess);
   EXPECT_EQ(csv(),
-            "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n"
-            "出張,新幹線,2026/04/01,東京,新大阪,14720,現金,150,打ち合わせ,1,0\r\n"
-            "出張,,2026/04/01,\"表\"\"ソ\"\"\",新大阪,14720,\"IC,card\",150,\"a\r\nb\",1,0\r\n"
-            "-----,新幹線,2026/04/01,東京,新大阪,14720,-----,150,\xEF\xBF\xBD,1,0\r\n");
+            utf8HeaderLine() +
+                "出張,新幹線,2026/04/01,東京,新大阪,14720,現金,150,打ち合わせ,1,0\r\n"
+                "出張,,2026/04/01,\"表\"\"ソ\"\"\",新大阪,14720,\"IC,card\",150,\"a\r\nb\",1,0\r\n"
+                "-----,新幹線,2026/04/01,東京,新大阪,14720,-----,150,\xEF\xBF\xBD,1,0\r\n");
 }
 
 TEST_F(ConversionRunTest, Utf8FailuresChangeNothing) {
-  write("TavikDB.PDB", palmHeader("TavikDB", 2));
-  expectFailureChangesNothing(unreadable("TavikDB.PDB"), {"-f:utf8"});
-  std::filesystem::remove(folder_.file("TavikPay.PDB"));
-  expectFailureChangesNothing(cannotOpen("TavikPay.PDB"), {"-f:utf8"});
+  write(kTrip, palmHeader("TavikDB", 2));
+  expectFailureChangesNothing(unreadable(kTrip), {"-f:utf8"});
+  std::filesystem::remove(path(kPayment));
+  expectFailureChangesNothing(cannotOpen(kPayment), {"-f:utf8"});
   expectFailure(run({"-f:utf8", "-o:" + folder_.file("tavikdb.pdb")}), kCannotCreate);
 }
 
@@ -180,7 +172,7 @@ TEST_F(ConversionRunTest, FindsDatabasesNamedInAnyLetterCase) {
   // Two candidates and no exact name: as though there were none.
   ASSERT_TRUE(
       writeFileBytes(folder_.file("TAVIKDB.PDB"), readFileBytes(folder_.file("TavikDB.pdb"))));
-  expectFailure(run(), cannotOpen("TavikDB.PDB"));
+  expectFailure(run(), cannotOpen(kTrip));
   // An exact name wins over any number of others.
   std::filesystem::copy_file(folder_.file("TavikDB.pdb"), folder_.file("TavikDB.PDB"));
   EXPECT_EQ(run().status, 0);
@@ -197,16 +189,16 @@ TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
   const std::string a = tripRecord(first);
   const std::string b = tripRecord(second);
   const std::uint32_t start = 78 + 3 * 8;
-  write("TavikDB.PDB", palmHeader("TavikDB", 3, 0x12345678) +
-                           recordEntry(start + static_cast<std::uint32_t>(a.size()), 0x80) +
-                           recordEntry(start, 0x20) +
-                           recordEntry(start + static_cast<std::uint32_t>(a.size())) + a + b);
+  write(kTrip, palmHeader("TavikDB", 3, 0x12345678) +
+                   recordEntry(start + static_cast<std::uint32_t>(a.size()), 0x80) +
+                   recordEntry(start, 0x20) +
+                   recordEntry(start + static_cast<std::uint32_t>(a.size())) + a + b);
   EXPECT_EQ(run().status, 0);
   auto row = [](const char* cost) {
     return sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, ") + cost +
            sjis(", 現金, 150, 打ち合わせ, 1, 0\r\n");
   };
-  EXPECT_EQ(csv(), kHeaderLine + row("2") + row("1") + row("2"));
+  EXPECT_EQ(csv(), shiftJisHeaderLine() + row("2") + row("1") + row("2"));
 }
 
 TEST_F(ConversionRunTest, ConvertsTheMostTripsWithEveryTextAtFullLength) {
@@ -217,7 +209,7 @@ TEST_F(ConversionRunTest, ConvertsTheMostTripsWithEveryTextAtFullLength) {
   trip.arrival = std::string(99, 'a');
   trip.remarks = std::string(99, '\n');
   std::vector<TripFields> trips;
-  std::string expected = kHeaderLine;
+  std::string expected = shiftJisHeaderLine();
   for (int i = 0; i < 1000; ++i) {
     trip.cost = i;
     trips.push_back(trip);
@@ -236,35 +228,34 @@ TEST_F(ConversionRunTest, EmptyTripDatabaseGivesTheHeaderAlone) {
   const RunResult result = run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, kSuccess);
-  EXPECT_EQ(csv(), kHeaderLine);
+  EXPECT_EQ(csv(), shiftJisHeaderLine());
 }
 
 TEST_F(ConversionRunTest, AMissingDatabaseEndsTheRunChangingNothing) {
   // Missing, and a folder in its place: each in the load order.
-  for (const char* file : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
-    const std::string path = folder_.file(file);
-    const std::string saved = readFileBytes(path);
-    std::filesystem::remove(path);
-    expectFailureChangesNothing(cannotOpen(file));
-    std::filesystem::create_directory(path);
-    expectFailureChangesNothing(cannotOpen(file));
-    std::filesystem::remove(path);
-    write(file, saved);
+  for (const DatabaseIndex database : {kMeans, kPayment, kCategory, kTrip}) {
+    const std::string saved = readFileBytes(path(database));
+    std::filesystem::remove(path(database));
+    expectFailureChangesNothing(cannotOpen(database));
+    std::filesystem::create_directory(path(database));
+    expectFailureChangesNothing(cannotOpen(database));
+    std::filesystem::remove(path(database));
+    write(database, saved);
   }
 }
 
 TEST_F(ConversionRunTest, ANamedPipeInADatabasesPlaceCannotBeOpened) {
   // Opening it for reading would wait for a writer forever.
-  std::filesystem::remove(folder_.file("TavikDB.PDB"));
-  ASSERT_EQ(mkfifo(folder_.file("TavikDB.PDB").c_str(), 0600), 0);
-  expectFailureChangesNothing(cannotOpen("TavikDB.PDB"));
+  std::filesystem::remove(path(kTrip));
+  ASSERT_EQ(mkfifo(path(kTrip).c_str(), 0600), 0);
+  expectFailureChangesNothing(cannotOpen(kTrip));
 }
 
 TEST_F(ConversionRunTest, TheFirstFailingDatabaseInLoadOrderIsTheOneNamed) {
-  std::filesystem::remove(folder_.file("TavikDB.PDB"));
-  std::filesystem::remove(folder_.file("TavikPay.PDB"));
-  write("TavikCat.PDB", "short");
-  expectFailure(run(), cannotOpen("TavikPay.PDB"));
+  std::filesystem::remove(path(kTrip));
+  std::filesystem::remove(path(kPayment));
+  write(kCategory, "short");
+  expectFailure(run(), cannotOpen(kPayment));
 }
 
 TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
@@ -275,41 +266,36 @@ TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
   tooLongDate.date = "2026/04/01 X";  // 12 do not
   TripFields longRemarks = tokyoToOsaka();
   longRemarks.remarks = std::string(100, 'r');
-  std::vector<std::string> manyReferences;
-  for (int key = 1; key <= 100; ++key) manyReferences.push_back(referenceRecord(key, "x"));
+  std::vector<ReferenceName> manyReferences;
+  for (std::int32_t key = 1; key <= 100; ++key) manyReferences.push_back({key, "x"});
   std::string manyTrips = palmHeader("TavikDB", 1001);
 
   struct Case {
-    const char* file;
+    DatabaseIndex database;
     std::string bytes;
     std::string message;
   };
   const Case cases[] = {
-      {"TavikWay.PDB", "", unreadable("TavikWay.PDB")},
-      {"TavikPay.PDB", palmHeader("TavikPay", 2) + recordEntry(94), unreadable("TavikPay.PDB")},
-      {"TavikCat.PDB", buildPalmDatabase("TavikCat", manyReferences), tooMany("TavikCat.PDB")},
-      {"TavikWay.PDB", buildPalmDatabase("TavikWay", {referenceRecord(1, std::string(100, 'n'))}),
-       tooLong("TavikWay.PDB")},
-      {"TavikDB.PDB", manyTrips, tooMany("TavikDB.PDB")},
-      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, tripRecord(tooLongDate)}),
-       tooLong("TavikDB.PDB")},
-      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, tripRecord(longRemarks)}),
-       tooLong("TavikDB.PDB")},
-      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {good, good.substr(0, good.size() - 1)}),
-       unreadable("TavikDB.PDB")},
-      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0x7FFFFFF0),
-       unreadable("TavikDB.PDB")},
-      {"TavikDB.PDB", palmHeader("TavikDB", 1) + recordEntry(0xFFFFFFF0),
-       unreadable("TavikDB.PDB")},
+      {kMeans, "", unreadable(kMeans)},
+      {kPayment, palmHeader("TavikPay", 2) + recordEntry(94), unreadable(kPayment)},
+      {kCategory, referenceDatabase(kCategory, manyReferences), tooManyRecords(kCategory)},
+      {kMeans, referenceDatabase(kMeans, {{1, std::string(100, 'n')}}), textTooLong(kMeans)},
+      {kTrip, manyTrips, tooManyRecords(kTrip)},
+      {kTrip, tripDatabase({tokyoToOsaka(), tooLongDate}), textTooLong(kTrip)},
+      {kTrip, tripDatabase({tokyoToOsaka(), longRemarks}), textTooLong(kTrip)},
+      {kTrip, buildPalmDatabase("TavikDB", {good, good.substr(0, good.size() - 1)}),
+       unreadable(kTrip)},
+      {kTrip, palmHeader("TavikDB", 1) + recordEntry(0x7FFFFFF0), unreadable(kTrip)},
+      {kTrip, palmHeader("TavikDB", 1) + recordEntry(0xFFFFFFF0), unreadable(kTrip)},
       // The first failure in record and field order decides.
-      {"TavikDB.PDB", buildPalmDatabase("TavikDB", {tripRecord(longRemarks), good.substr(0, 10)}),
-       tooLong("TavikDB.PDB")},
+      {kTrip, buildPalmDatabase("TavikDB", {tripRecord(longRemarks), good.substr(0, 10)}),
+       textTooLong(kTrip)},
   };
   for (const Case& c : cases) {
-    const std::string saved = readFileBytes(folder_.file(c.file));
-    write(c.file, c.bytes);
+    const std::string saved = readFileBytes(path(c.database));
+    write(c.database, c.bytes);
     expectFailureChangesNothing(c.message);
-    write(c.file, saved);
+    write(c.database, saved);
   }
 
   writeTrips({longDate});
@@ -319,8 +305,8 @@ TEST_F(ConversionRunTest, RefusesDamagedDatabasesBeforeWritingAnyRow) {
 TEST_F(ConversionRunTest, AnExistingCsvFileOutlivesAFailedRun) {
   // Not even emptied, and never the header line alone in its place.
   ASSERT_TRUE(writeFileBytes(csvPath(), std::string(5000, 'o')));
-  std::filesystem::remove(folder_.file("TavikCat.PDB"));
-  expectFailure(run(), cannotOpen("TavikCat.PDB"));
+  std::filesystem::remove(path(kCategory));
+  expectFailure(run(), cannotOpen(kCategory));
   EXPECT_EQ(csv(), std::string(5000, 'o'));
 }
 
@@ -330,7 +316,7 @@ TEST_F(ConversionRunTest, OutputPathsOfAnyLengthTheSystemTakes) {
   std::filesystem::create_directories(deep);
   const std::string longest = deep + "/" + std::string(255, 'c');
   EXPECT_EQ(run({"-o:" + longest}).status, 0);
-  EXPECT_EQ(readFileBytes(longest), kHeaderLine);
+  EXPECT_EQ(readFileBytes(longest), shiftJisHeaderLine());
 
   // Past what the system takes: a name over 255 bytes, a path over PATH_MAX.
   const std::string tooLongName = deep + "/" + std::string(256, 'c');
@@ -347,16 +333,14 @@ TEST_F(ConversionRunTest, OutputPathsOfAnyLengthTheSystemTakes) {
 TEST_F(ConversionRunTest, OnlyTheLastOutputPathIsCreated) {
   EXPECT_EQ(run({"-o:" + folder_.file("later.csv")}).status, 0);
   EXPECT_FALSE(std::filesystem::exists(csvPath()));
-  EXPECT_EQ(readFileBytes(folder_.file("later.csv")), kHeaderLine);
+  EXPECT_EQ(readFileBytes(folder_.file("later.csv")), shiftJisHeaderLine());
 }
 
 TEST_F(ConversionRunTest, InputFoldersOfAnyLengthTheSystemTakes) {
   std::string deep = folder_.path();
   while (deep.size() < 300) deep += "/" + std::string(50, 'i');
   std::filesystem::create_directories(deep);
-  for (const char* file : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
-    std::filesystem::copy_file(folder_.file(file), deep + "/" + file);
-  }
+  ASSERT_TRUE(writeDatabaseSet(deep, readDatabaseSet(folder_.path())));
   EXPECT_EQ(run({"-i:" + deep}).status, 0);
   EXPECT_EQ(run({"-i:" + deep + "/."}).status, 0);
   // A folder whose database paths do not fit a path cannot be read from:
@@ -365,20 +349,20 @@ TEST_F(ConversionRunTest, InputFoldersOfAnyLengthTheSystemTakes) {
   std::string tooLong = deep;
   while (tooLong.size() <= PATH_MAX) tooLong += "/" + std::string(200, 'p');
   std::filesystem::remove(csvPath());
-  expectFailure(run({"-i:" + tooLong}), cannotOpen("TavikWay.PDB"));
+  expectFailure(run({"-i:" + tooLong}), cannotOpen(kMeans));
   EXPECT_FALSE(std::filesystem::exists(csvPath()));
   ASSERT_TRUE(writeFileBytes(csvPath(), "earlier"));
-  expectFailure(run({"-i:" + tooLong}), cannotOpen("TavikWay.PDB"));
+  expectFailure(run({"-i:" + tooLong}), cannotOpen(kMeans));
   EXPECT_EQ(csv(), "earlier");
 }
 
 TEST_F(ConversionRunTest, AFailedWriteIsNotSuccess) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   writeTrips({tokyoToOsaka()});
-  expectFailure(run({"-o:/dev/full"}), sjis("Tavik.csv ファイルに書き込めません。"));
+  expectFailure(run({"-o:/dev/full"}), kCannotWrite);
   // A failure reading a database comes first and keeps its own message.
-  std::filesystem::remove(folder_.file("TavikDB.PDB"));
-  expectFailure(run({"-o:/dev/full"}), cannotOpen("TavikDB.PDB"));
+  std::filesystem::remove(path(kTrip));
+  expectFailure(run({"-o:/dev/full"}), cannotOpen(kTrip));
 }
 
 }  // namespace

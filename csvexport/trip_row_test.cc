@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "testing/header_lines.h"
 #include "testing/shift_jis.h"
 
 namespace {
@@ -40,12 +41,10 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
 TEST(CsvHeaderTest, SameHeaderInBothFormats) {
   Output sjisOutput;
   appendCsvHeader(sjisOutput.get());
-  EXPECT_EQ(sjisOutput.text(),
-            sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n");
+  EXPECT_EQ(sjisOutput.text(), shiftJisHeaderLine());
   Output utf8(OutputFormat::utf8);
   appendCsvHeader(utf8.get());
-  EXPECT_EQ(utf8.text(),
-            "\xEF\xBB\xBF分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n");
+  EXPECT_EQ(utf8.text(), utf8HeaderLine());
 }
 
 class FormatTripRowTest : public testing::Test {

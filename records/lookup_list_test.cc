@@ -8,6 +8,7 @@
 
 #include "testing/file_bytes.h"
 #include "testing/palm_database_builder.h"
+#include "testing/record_builder.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -15,7 +16,7 @@ namespace {
 class LookupListTest : public testing::Test {
  protected:
   DatabaseStatus load(const std::string& bytes) {
-    const std::string path = folder_.file("TavikWay.PDB");
+    const std::string path = folder_.file(kDatabaseFiles[kMeans]);
     EXPECT_TRUE(writeFileBytes(path, bytes));
     return loadLookupList(systemDatabaseAccess(), path.c_str(), &database_, &list_);
   }
@@ -167,8 +168,8 @@ TEST_F(LookupListTest, RefusesDamagedDatabases) {
 }
 
 TEST_F(LookupListTest, MissingFileOrFolderCannotBeOpened) {
-  EXPECT_EQ(loadLookupList(systemDatabaseAccess(), folder_.file("TavikPay.PDB").c_str(), &database_,
-                           &list_),
+  EXPECT_EQ(loadLookupList(systemDatabaseAccess(), folder_.file(kDatabaseFiles[kPayment]).c_str(),
+                           &database_, &list_),
             DatabaseStatus::cannotOpen);
   EXPECT_EQ(loadLookupList(systemDatabaseAccess(), folder_.path().c_str(), &database_, &list_),
             DatabaseStatus::cannotOpen);
@@ -191,8 +192,8 @@ bool rewriteThenCheck(void* context, const DatabaseFile* database) {
 }
 
 TEST_F(LookupListTest, AListRewrittenWhileItIsReadIsRefusedAndLeftEmpty) {
-  const std::string bytes = buildPalmDatabase("TavikWay", {referenceRecord(1, "train")});
-  RewriteBeforeCheck rewrite = {folder_.file("TavikWay.PDB"), bytes};
+  const std::string bytes = referenceDatabase(kMeans, {{1, "train"}});
+  RewriteBeforeCheck rewrite = {folder_.file(kDatabaseFiles[kMeans]), bytes};
   ASSERT_TRUE(writeFileBytes(rewrite.path, bytes));
   const DatabaseAccess access = {&rewrite, systemDatabaseAccess().open, rewriteThenCheck,
                                  systemDatabaseAccess().stillAt};

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "testing/file_bytes.h"
-#include "testing/palm_database_builder.h"
+#include "testing/record_builder.h"
 #include "testing/scratch_folder.h"
 
 namespace {
@@ -16,8 +16,8 @@ class TripRecordTest : public testing::Test {
  protected:
   // Writes a database of `trip` alone and opens it as `database`.
   void openTrip(const TripFields& trip, DatabaseFile* database) {
-    const std::string path = folder_.file("TavikDB.PDB");
-    ASSERT_TRUE(writeFileBytes(path, buildPalmDatabase("TavikDB", {tripRecord(trip)})));
+    const std::string path = folder_.file(kDatabaseFiles[kTrip]);
+    ASSERT_TRUE(writeFileBytes(path, tripDatabase({trip})));
     ASSERT_TRUE(openDatabaseFile(path.c_str(), database));
   }
 
@@ -92,9 +92,10 @@ TEST_F(TripRecordTest, ARecordChangedSinceItsCheckIsRefused) {
     closeDatabaseFile(&second_);
   }
   // Cut short: its bytes are no longer all there.
-  const std::string whole = buildPalmDatabase("TavikDB", {tripRecord(trip)});
-  ASSERT_TRUE(writeFileBytes(folder_.file("TavikDB.PDB"), whole.substr(0, whole.size() - 1)));
-  ASSERT_TRUE(openDatabaseFile(folder_.file("TavikDB.PDB").c_str(), &second_));
+  const std::string path = folder_.file(kDatabaseFiles[kTrip]);
+  const std::string whole = tripDatabase({trip});
+  ASSERT_TRUE(writeFileBytes(path, whole.substr(0, whole.size() - 1)));
+  ASSERT_TRUE(openDatabaseFile(path.c_str(), &second_));
   TripRecord record;
   EXPECT_EQ(viewTripRecord(&second_, kOffset, layout, &record), DatabaseStatus::unreadable);
   closeDatabaseFile(&second_);

@@ -1,7 +1,8 @@
 #include "testing/database_set.h"
 
+#include <filesystem>
+
 #include "testing/file_bytes.h"
-#include "testing/palm_database_builder.h"
 
 DatabaseSet splitDatabaseSet(const std::uint8_t* data, std::size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
@@ -33,4 +34,15 @@ DatabaseSet readDatabaseSet(const std::string& folder) {
     set.files[i] = readFileIfPresent(folder + "/" + kDatabaseFiles[i]);
   }
   return set;
+}
+
+bool writeDatabaseSet(const std::string& folder, const DatabaseSet& set) {
+  std::error_code ignored;
+  for (const char* name : kDatabaseFiles) std::filesystem::remove(folder + "/" + name, ignored);
+  for (std::size_t i = 0; i < kDatabaseCount; ++i) {
+    if (set.files[i] && !writeFileBytes(folder + "/" + kDatabaseFiles[i], *set.files[i])) {
+      return false;
+    }
+  }
+  return true;
 }

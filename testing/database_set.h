@@ -29,4 +29,9 @@ std::string joinDatabaseSet(const DatabaseSet& set);
 // Reads the four databases of `folder`; a file that cannot be read is missing.
 DatabaseSet readDatabaseSet(const std::string& folder);
 
+// Writes each database of `set` into `folder` under its name, after
+// removing all four, so that a database the set lacks is missing there.
+// Returns false when one cannot be written.
+bool writeDatabaseSet(const std::string& folder, const DatabaseSet& set);
+
 #endif  // TAVIK2CSV_TESTING_DATABASE_SET_H_

@@ -61,16 +61,3 @@ std::string buildPalmDatabase(const std::string& name, const std::vector<std::st
   for (const std::string& record : records) database += record;
   return database;
 }
-
-std::string referenceRecord(std::int32_t key, const std::string& name, std::uint32_t unusedValue) {
-  return bigEndian32(unusedValue) + bigEndian32(static_cast<std::uint32_t>(key)) +
-         zeroTerminated(name);
-}
-
-std::string tripRecord(const TripFields& trip) {
-  auto number = [](std::int32_t value) { return bigEndian32(static_cast<std::uint32_t>(value)); };
-  return number(trip.skippedValue) + number(trip.meansKey) + number(trip.paymentKey) +
-         zeroTerminated(trip.date) + zeroTerminated(trip.departure) + zeroTerminated(trip.arrival) +
-         number(trip.cost) + number(trip.duration) + zeroTerminated(trip.remarks) +
-         number(trip.roundTrip) + number(trip.settled) + number(trip.categoryKey);
-}

@@ -1,6 +1,8 @@
 // Writes Palm OS databases in the layout the converter reads, for the
-// tests and for the example generator. Everything is built as bytes, so a
-// test can also cut, damage or rearrange what it builds.
+// tests and for the example generator: the container alone, its records
+// given as bytes (testing/record_builder.h builds the application's).
+// Everything is built as bytes, so a test can also cut, damage or
+// rearrange what it builds.
 
 #ifndef TAVIK2CSV_TESTING_PALM_DATABASE_BUILDER_H_
 #define TAVIK2CSV_TESTING_PALM_DATABASE_BUILDER_H_
@@ -28,27 +30,5 @@ std::string recordEntry(std::uint32_t offset, std::uint8_t attributes = 0,
 // where given), the two gap bytes, then the records one after the other.
 std::string buildPalmDatabase(const std::string& name, const std::vector<std::string>& records,
                               const std::vector<std::uint8_t>& attributes = {});
-
-// A record of a reference database.
-std::string referenceRecord(std::int32_t key, const std::string& name,
-                            std::uint32_t unusedValue = 0);
-
-struct TripFields {
-  std::int32_t skippedValue = 0;
-  std::int32_t meansKey = 0;
-  std::int32_t paymentKey = 0;
-  std::string date;
-  std::string departure;
-  std::string arrival;
-  std::int32_t cost = 0;
-  std::int32_t duration = 0;
-  std::string remarks;
-  std::int32_t roundTrip = 0;
-  std::int32_t settled = 0;
-  std::int32_t categoryKey = 0;
-};
-
-// A record of the trip database.
-std::string tripRecord(const TripFields& trip);
 
 #endif  // TAVIK2CSV_TESTING_PALM_DATABASE_BUILDER_H_
