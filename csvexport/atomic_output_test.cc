@@ -642,7 +642,7 @@ TEST_F(AtomicOutputTest, ANamedPipeIsWrittenStraightAndNeverReopened) {
   const RunResult result = run({"-o:" + pipe});
   reader.join();
   EXPECT_EQ(result.console, kCannotWrite);
-  EXPECT_EQ(received, shiftJisHeaderLine());
+  EXPECT_EQ(received, sjisHeaderLine());
   struct stat status;
   ASSERT_EQ(lstat(pipe.c_str(), &status), 0);
   EXPECT_TRUE(S_ISFIFO(status.st_mode));
@@ -774,8 +774,8 @@ TEST_F(AtomicOutputTest, AnOutputWithAnotherLinkIsWrittenInPlace) {
   // Shorter than the earlier file: cut to its own length.
   ASSERT_TRUE(writeFileBytes(small + "/" + kDatabaseFiles[kTrip], tripDatabase({})));
   EXPECT_EQ(run({"-i:" + small}).console, kSuccess);
-  EXPECT_EQ(csv(), shiftJisHeaderLine());
-  EXPECT_EQ(readFileBytes(other), shiftJisHeaderLine());
+  EXPECT_EQ(csv(), sjisHeaderLine());
+  EXPECT_EQ(readFileBytes(other), sjisHeaderLine());
   EXPECT_EQ(lookAt(csvPath()).inode, before.inode);
   std::filesystem::remove(other);
   std::filesystem::remove_all(small);

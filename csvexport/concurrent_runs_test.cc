@@ -23,16 +23,13 @@
 #include <vector>
 
 #include "testing/database_set.h"
+#include "testing/expected_messages.h"
 #include "testing/file_bytes.h"
 #include "testing/scratch_folder.h"
-#include "testing/shift_jis.h"
 #include "testing/temporary_files.h"
 
 namespace {
 
-const std::string kSuccess = sjis("成功しました。") + "\r\n";
-const std::string kCannotCreate = sjis("Tavik.csv ファイルを作成できません。");
-const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
 const std::string kEarlier = "the earlier output\r\n";
 
 int rounds() {
@@ -96,6 +93,15 @@ class ConcurrentRunsTest : public testing::Test {
 
   std::string csvPath() const { return folder_.file("out.csv"); }
   std::string csv() const { return readFileBytes(csvPath()); }
+  std::string path(DatabaseIndex database) const { return folder_.file(kDatabaseFiles[database]); }
+
+  // The three lists alone, in `subfolder`.
+  void writeListsInto(const std::string& subfolder) {
+    std::filesystem::create_directory(folder_.file(subfolder));
+    DatabaseSet lists = databases_;
+    lists.files[kTrip].reset();
+    ASSERT_TRUE(writeDatabaseSet(folder_.file(subfolder), lists));
+  }
   std::string console(const char* name = "console") const {
     return readFileBytes(folder_.file(name));
   }
@@ -121,7 +127,7 @@ TEST_F(ConcurrentRunsTest, TheOutputSwappedForALinkToADatabaseOverAndOver) {
     std::error_code ignored;
     while (!stop) {
       std::filesystem::remove(csvPath(), ignored);
-      std::filesystem::create_symlink("TavikDB.PDB", csvPath(), ignored);
+      std::filesystem::create_symlink(kDatabaseFiles[kTrip], csvPath(), ignored);
       std::filesystem::remove(csvPath(), ignored);
       writeFileBytes(csvPath(), kEarlier);
     }
@@ -149,10 +155,7 @@ TEST_F(ConcurrentRunsTest, TheOutputSwappedForALinkToADatabaseOverAndOver) {
 }
 
 TEST_F(ConcurrentRunsTest, TwoProgramsWritingOneOutputAtOnce) {
-  std::filesystem::create_directory(folder_.file("broken"));
-  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
-    std::filesystem::copy_file(folder_.file(name), folder_.file(std::string("broken/") + name));
-  }
+  writeListsInto("broken");
   const std::vector<std::string> refused = {"-i:" + folder_.file("broken"), "-o:" + csvPath()};
   for (int round = 0; round < rounds(); ++round) {
     writeFileBytes(csvPath(), kEarlier);
@@ -194,11 +197,9 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
   // A run gives one version's whole file, or refuses the database.
   const std::string trips = *databases_.files[kTrip];
   const std::string otherTrips = otherVersion(trips);
-  std::filesystem::create_directory(folder_.file("other"));
-  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB"}) {
-    std::filesystem::copy_file(folder_.file(name), folder_.file(std::string("other/") + name));
-  }
-  ASSERT_TRUE(writeFileBytes(folder_.file("other/TavikDB.PDB"), otherTrips));
+  writeListsInto("other");
+  ASSERT_TRUE(
+      writeFileBytes(folder_.file(std::string("other/") + kDatabaseFiles[kTrip]), otherTrips));
   const std::vector<std::string> other = {"-i:" + folder_.file("other"),
                                           "-o:" + folder_.file("other.csv")};
   ASSERT_EQ(waitForProgram(startProgram(other, folder_.file("console"))), 0);
@@ -206,12 +207,12 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
   ASSERT_NE(wholeOther, whole_);
 
   struct Case {
-    int database;
+    DatabaseIndex database;
     std::function<void()> rewrite;
     std::vector<std::string> wholeFiles;
   };
-  const std::string tripsPath = folder_.file("TavikDB.PDB");
-  const std::string meansPath = folder_.file("TavikWay.PDB");
+  const std::string tripsPath = path(kTrip);
+  const std::string meansPath = path(kMeans);
   const Case cases[] = {
       {kTrip,
        [&] {
@@ -222,7 +223,7 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
       {kMeans, [&] { writeFileBytes(meansPath, *databases_.files[kMeans]); }, {whole_}},
   };
   for (const Case& c : cases) {
-    const std::string refusal = kDatabaseFiles[c.database] + sjis(" を読み込めません。");
+    const std::string refusal = unreadable(c.database);
     std::atomic<bool> stop{false};
     // With pauses between, so that some runs fall between two rewrites.
     std::thread rewriter([&] {
@@ -308,7 +309,7 @@ TEST_F(ConcurrentRunsTest, TheTemporaryFileSwappedForALinkOverAndOver) {
     while (!stop) {
       for (const std::string& path : temporaryOutputFiles(folder_.path())) {
         std::filesystem::remove(path, ignored);
-        std::filesystem::create_symlink("TavikDB.PDB", path, ignored);
+        std::filesystem::create_symlink(kDatabaseFiles[kTrip], path, ignored);
       }
     }
   });
@@ -344,10 +345,9 @@ TEST_F(ConcurrentRunsTest, ASetReplacedFileByFileWhileRunsReadIt) {
   std::atomic<bool> stop{false};
   std::thread sync([&] {
     while (!stop) {
-      for (const int list : {kMeans, kPayment, kCategory}) {
-        const std::string path = folder_.file(kDatabaseFiles[list]);
-        writeFileBytes(path + ".new", *databases_.files[static_cast<std::size_t>(list)]);
-        std::filesystem::rename(path + ".new", path);
+      for (const DatabaseIndex list : {kMeans, kPayment, kCategory}) {
+        writeFileBytes(path(list) + ".new", *databases_.files[list]);
+        std::filesystem::rename(path(list) + ".new", path(list));
       }
       usleep(300);
     }
@@ -362,16 +362,15 @@ TEST_F(ConcurrentRunsTest, ASetReplacedFileByFileWhileRunsReadIt) {
       continue;
     }
     ++refused;
-    EXPECT_TRUE(message == kDatabaseFiles[kMeans] + sjis(" を読み込めません。") ||
-                message == kDatabaseFiles[kPayment] + sjis(" を読み込めません。") ||
-                message == kDatabaseFiles[kCategory] + sjis(" を読み込めません。"))
+    EXPECT_TRUE(message == unreadable(kMeans) || message == unreadable(kPayment) ||
+                message == unreadable(kCategory))
         << round << ": " << status;
     EXPECT_EQ(csv(), kEarlier) << round;
   }
   stop = true;
   sync.join();
-  for (const int list : {kMeans, kPayment, kCategory}) {
-    std::filesystem::remove(folder_.file(kDatabaseFiles[list]) + ".new");
+  for (const DatabaseIndex list : {kMeans, kPayment, kCategory}) {
+    std::filesystem::remove(path(list) + ".new");
   }
   intact(0);
   std::printf("%d of %d runs refused the set\n", refused, rounds());

@@ -72,7 +72,7 @@ class ConversionRunTest : public testing::Test {
     expectFailure(run(extra), message);
     EXPECT_FALSE(std::filesystem::exists(csvPath())) << message;
     const std::string edited =
-        shiftJisHeaderLine() + sjis("出張,電車, 2026/04/01, 東京, 品川, 170") + "\r\n";
+        sjisHeaderLine() + sjis("出張,電車, 2026/04/01, 東京, 品川, 170") + "\r\n";
     ASSERT_TRUE(writeFileBytes(csvPath(), edited));
     expectFailure(run(extra), message);
     EXPECT_EQ(csv(), edited) << message;
@@ -116,7 +116,7 @@ TEST_F(ConversionRunTest, WritesTheHeaderAndOneRowPerTrip) {
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, kSuccess);
   EXPECT_EQ(csv(),
-            shiftJisHeaderLine() +
+            sjisHeaderLine() +
                 sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, 14720, 現金, 150, 打ち合わせ, 1, 0\r\n"
                      "-----,-----, 2026/04/01, 東京, 新大阪, -1, -----, 150, 一行目\r\n"
                      "二行目, 1, 0\r\n"
@@ -198,7 +198,7 @@ TEST_F(ConversionRunTest, FollowsTheRecordListWhateverItsAttributes) {
     return sjis("出張,新幹線, 2026/04/01, 東京, 新大阪, ") + cost +
            sjis(", 現金, 150, 打ち合わせ, 1, 0\r\n");
   };
-  EXPECT_EQ(csv(), shiftJisHeaderLine() + row("2") + row("1") + row("2"));
+  EXPECT_EQ(csv(), sjisHeaderLine() + row("2") + row("1") + row("2"));
 }
 
 TEST_F(ConversionRunTest, ConvertsTheMostTripsWithEveryTextAtFullLength) {
@@ -209,7 +209,7 @@ TEST_F(ConversionRunTest, ConvertsTheMostTripsWithEveryTextAtFullLength) {
   trip.arrival = std::string(99, 'a');
   trip.remarks = std::string(99, '\n');
   std::vector<TripFields> trips;
-  std::string expected = shiftJisHeaderLine();
+  std::string expected = sjisHeaderLine();
   for (int i = 0; i < 1000; ++i) {
     trip.cost = i;
     trips.push_back(trip);
@@ -228,7 +228,7 @@ TEST_F(ConversionRunTest, EmptyTripDatabaseGivesTheHeaderAlone) {
   const RunResult result = run();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.console, kSuccess);
-  EXPECT_EQ(csv(), shiftJisHeaderLine());
+  EXPECT_EQ(csv(), sjisHeaderLine());
 }
 
 TEST_F(ConversionRunTest, AMissingDatabaseEndsTheRunChangingNothing) {
@@ -316,7 +316,7 @@ TEST_F(ConversionRunTest, OutputPathsOfAnyLengthTheSystemTakes) {
   std::filesystem::create_directories(deep);
   const std::string longest = deep + "/" + std::string(255, 'c');
   EXPECT_EQ(run({"-o:" + longest}).status, 0);
-  EXPECT_EQ(readFileBytes(longest), shiftJisHeaderLine());
+  EXPECT_EQ(readFileBytes(longest), sjisHeaderLine());
 
   // Past what the system takes: a name over 255 bytes, a path over PATH_MAX.
   const std::string tooLongName = deep + "/" + std::string(256, 'c');
@@ -333,7 +333,7 @@ TEST_F(ConversionRunTest, OutputPathsOfAnyLengthTheSystemTakes) {
 TEST_F(ConversionRunTest, OnlyTheLastOutputPathIsCreated) {
   EXPECT_EQ(run({"-o:" + folder_.file("later.csv")}).status, 0);
   EXPECT_FALSE(std::filesystem::exists(csvPath()));
-  EXPECT_EQ(readFileBytes(folder_.file("later.csv")), shiftJisHeaderLine());
+  EXPECT_EQ(readFileBytes(folder_.file("later.csv")), sjisHeaderLine());
 }
 
 TEST_F(ConversionRunTest, InputFoldersOfAnyLengthTheSystemTakes) {

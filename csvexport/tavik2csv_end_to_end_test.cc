@@ -13,16 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "testing/database_set.h"
+#include "testing/expected_messages.h"
 #include "testing/file_bytes.h"
+#include "testing/header_lines.h"
 #include "testing/palm_database_builder.h"
+#include "testing/record_builder.h"
 #include "testing/scratch_folder.h"
 #include "testing/shift_jis.h"
 #include "testing/temporary_files.h"
 
 namespace {
-
-const std::string kHeaderLine =
-    sjis("分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済") + "\r\n";
 
 struct Outcome {
   int exitStatus;
@@ -83,16 +84,13 @@ Outcome convertIn(const ScratchFolder& folder, const std::vector<std::string>& a
 
 // The small set's conversion.
 const std::string kSmallSetCsv =
-    kHeaderLine + sjis(
-                      "私用,電車, 2026/07/01, 札幌, 小樽, 750, 現金, 45, 快速\r\n"
-                      "エアポート, 1, 0\r\n"
-                      "-----,-----, 2026/07/01, 札幌, 小樽, -1, -----, 45, , 1, 0\r\n");
+    sjisHeaderLine() + sjis(
+                           "私用,電車, 2026/07/01, 札幌, 小樽, 750, 現金, 45, 快速\r\n"
+                           "エアポート, 1, 0\r\n"
+                           "-----,-----, 2026/07/01, 札幌, 小樽, -1, -----, 45, , 1, 0\r\n");
 
 // Writes two trips and their lists into `subfolder` of `folder`.
 void writeSmallSet(const ScratchFolder& folder, const std::string& subfolder = "") {
-  auto file = [&](const char* name) {
-    return folder.file(subfolder.empty() ? name : subfolder + "/" + name);
-  };
   TripFields trip;
   trip.meansKey = 1;
   trip.paymentKey = 1;
@@ -110,15 +108,12 @@ void writeSmallSet(const ScratchFolder& folder, const std::string& subfolder = "
   unnamed.categoryKey = 2;
   unnamed.cost = -1;
   unnamed.remarks = "";
-  ASSERT_TRUE(writeFileBytes(file("TavikWay.PDB"),
-                             buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車"))})));
-  ASSERT_TRUE(writeFileBytes(file("TavikPay.PDB"),
-                             buildPalmDatabase("TavikPay", {referenceRecord(1, sjis("現金"))})));
-  ASSERT_TRUE(writeFileBytes(file("TavikCat.PDB"),
-                             buildPalmDatabase("TavikCat", {referenceRecord(1, sjis("私用"))})));
-  ASSERT_TRUE(writeFileBytes(
-      file("TavikDB.PDB"),
-      buildPalmDatabase("TavikDB", {tripRecord(trip), tripRecord(unnamed)}, {0x80, 0x00})));
+  DatabaseSet set;
+  set.files[kMeans] = referenceDatabase(kMeans, {{1, sjis("電車")}});
+  set.files[kPayment] = referenceDatabase(kPayment, {{1, sjis("現金")}});
+  set.files[kCategory] = referenceDatabase(kCategory, {{1, sjis("私用")}});
+  set.files[kTrip] = tripDatabase({trip, unnamed}, {0x80, 0x00});
+  ASSERT_TRUE(writeDatabaseSet(subfolder.empty() ? folder.path() : folder.file(subfolder), set));
 }
 
 TEST(EndToEndTest, ConvertsTheCurrentFolderIntoTavikCsv) {
@@ -126,7 +121,7 @@ TEST(EndToEndTest, ConvertsTheCurrentFolderIntoTavikCsv) {
   writeSmallSet(folder);
   const Outcome outcome = convertIn(folder);
   EXPECT_EQ(outcome.exitStatus, 0);
-  EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n");
+  EXPECT_EQ(outcome.console, kSuccess);
   EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), kSmallSetCsv);
 }
 
@@ -171,7 +166,7 @@ TEST(EndToEndTest, MessagesAreTextOnAUtf8TerminalAndBytesElsewhere) {
   const std::string written = "書き込んだファイル (file written):\n  " + place + "/Tavik.csv\n";
   EXPECT_EQ(shownOnTerminal(folder, "ja_JP.UTF-8"), "成功しました。\r\n" + written);
   EXPECT_EQ(shownOnTerminal(folder, "C"), sjis("成功しました。\r\n" + written));
-  std::filesystem::remove(folder.file("TavikCat.PDB"));
+  std::filesystem::remove(folder.file(kDatabaseFiles[kCategory]));
   // A failure message ends its line on a terminal, so the prompt after it
   // starts on a line of its own; a missing database is followed by the
   // folder searched and where the backups are.
@@ -189,7 +184,7 @@ TEST(EndToEndTest, MessagesAreTextOnAUtf8TerminalAndBytesElsewhere) {
   for (const char* lang : {"C.UTF-8", "C"}) {
     const Outcome outcome =
         runIn(folder, std::string("{ LANG=") + lang + " " + programUnderTest() + " | cat; }", {});
-    EXPECT_EQ(outcome.console, sjis("TavikCat.PDB を開けません。")) << lang;
+    EXPECT_EQ(outcome.console, cannotOpen(kCategory)) << lang;
   }
   // Why the CSV file cannot be created, and what to do.
   writeSmallSet(folder);
@@ -244,27 +239,27 @@ void writeUsersFolder(const ScratchFolder& folder) {
   writeSmallSet(folder, "表");
   ASSERT_TRUE(writeFileBytes(folder.file("表/notes.txt"), "notes"));
   std::filesystem::create_directory(folder.file("other"));
-  ASSERT_TRUE(writeFileBytes(folder.file("other/TavikCat.PDB"),
-                             readFileBytes(folder.file("TavikCat.PDB"))));
+  DatabaseSet categories;
+  categories.files[kCategory] = readFileBytes(folder.file(kDatabaseFiles[kCategory]));
+  ASSERT_TRUE(writeDatabaseSet(folder.file("other"), categories));
 }
 
-// The message that refuses `argument`: the argument in double quotes, as
-// the program shows it (its bytes on POSIX, code page 932 on Windows),
-// then `what` (from the closing quote on) and where the usage is.
-std::string refusal(const std::string& argument, const std::string& what) {
-  return "\"" + (underWine() ? sjis(argument) : argument) + sjis(what) +
-         sjis(" 使い方は tavik2csv --help で表示されます。 (tavik2csv --help shows the usage.)");
+// An argument as the program shows it in a message: its bytes on POSIX,
+// code page 932 on Windows.
+std::string shownArgument(const std::string& argument) {
+  return underWine() ? sjis(argument) : argument;
 }
 
+// The messages that refuse `argument`, for the problem `what` (a text of
+// the table, from the closing quote on) or the option `meant`.
+std::string refusedFor(const std::string& argument, const std::string& what) {
+  return refusal(shownArgument(argument), what);
+}
 std::string unknownOption(const std::string& argument, const std::string& meant) {
-  return refusal(argument, "\": 使えない引数です。" + meant +
-                               " のことですか? (unknown argument: did you mean " + meant + "?)");
+  return unknownOptionRefusal(shownArgument(argument), meant);
 }
-
 std::string fullWidthOption(const std::string& argument, const std::string& meant) {
-  return refusal(argument, "\": 全角の文字が入っています。半角で " + meant +
-                               " と入力してください。 (full-width characters: type " + meant +
-                               " in half-width ones.)");
+  return fullWidthRefusal(shownArgument(argument), meant);
 }
 
 TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
@@ -275,16 +270,12 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
       "tavik2csv: Palm の旅費精算データベースを CSV ファイルに変換します。";
   const std::string usage =
       (!underWine() && localeIsUtf8() ? usageLine : sjis(usageLine)) + lineEnd;
-  const std::string success = sjis("成功しました。") + "\r\n";
-  const std::string notFound =
-      "\": このフォルダーやファイルは見つかりません。 (no such folder or file.)";
+  const std::string success = kSuccess;
+  const std::string notFound = kPathNotFound;
   // A build without the workbook's library knows the two CSV formats alone.
-  const std::string twoFormats = "\": 形式は sjis か utf8 です。 (the formats are sjis and utf8.)";
-  const std::string threeFormats =
-      "\": 形式は xlsx、sjis、utf8 のどれかです。 (the formats are xlsx, sjis and utf8.)";
   const bool writesWorkbooks = [&] {
     ScratchFolder folder;
-    return convertIn(folder, {"-f:xlsx"}).console != refusal("-f:xlsx", twoFormats);
+    return convertIn(folder, {"-f:xlsx"}).console != refusedFor("-f:xlsx", kUnknownFormat);
   }();
   struct Row {
     std::vector<std::string> arguments;
@@ -305,52 +296,31 @@ TEST(EndToEndTest, CommandLinesAsPeopleTypeThem) {
       {{"--output=x.csv"}, 255, unknownOption("--output=x.csv", "-o:"), nullptr, ""},
       {{"/o:四月.csv"},
        255,
-       underWine() ? unknownOption("/o:四月.csv", "-o:") : refusal("/o:四月.csv", notFound),
+       underWine() ? unknownOption("/o:四月.csv", "-o:") : refusedFor("/o:四月.csv", notFound),
        nullptr,
        ""},
       {{"－ｏ：四月.csv"}, 255, fullWidthOption("－ｏ：四月.csv", "-o:"), nullptr, ""},
       {{"-o：四月.csv"}, 255, fullWidthOption("-o：四月.csv", "-o:"), nullptr, ""},
       {{"-i：表"}, 255, fullWidthOption("-i：表", "-i:"), nullptr, ""},
-      {{"-i:", "表", "-o:四月.csv"},
-       255,
-       refusal("-i:",
-               "\": パスはコロンのすぐ後に、空白を入れずに続けてください。 (write the path "
-               "right after the colon, with no blank.)"),
-       nullptr,
-       ""},
+      {{"-i:", "表", "-o:四月.csv"}, 255, refusedFor("-i:", kPathApart), nullptr, ""},
       {{"-f:xyz"},
        255,
-       refusal("-f:xyz", writesWorkbooks ? threeFormats : twoFormats),
+       refusedFor("-f:xyz", writesWorkbooks ? kUnknownFormatWithWorkbook : kUnknownFormat),
        nullptr,
        ""},
-      {{"no-such-folder"}, 255, refusal("no-such-folder", notFound), nullptr, ""},
+      {{"no-such-folder"}, 255, refusedFor("no-such-folder", notFound), nullptr, ""},
       {{"-i:no-such-folder", "-o:四月.csv"},
        255,
-       refusal("-i:no-such-folder", notFound),
+       refusedFor("-i:no-such-folder", notFound),
        nullptr,
        ""},
-      {{"表/notes.txt"},
-       255,
-       refusal("表/notes.txt",
-               "\": TavikDB.PDB などのデータベースではありません。 (not one of the "
-               "four databases, such as TavikDB.PDB.)"),
-       nullptr,
-       ""},
+      {{"表/notes.txt"}, 255, refusedFor("表/notes.txt", kNotADatabase), nullptr, ""},
       {{"表/TavikDB.PDB", "other/TavikCat.PDB"},
        255,
-       refusal(
-           "other/TavikCat.PDB",
-           "\": ほかのファイルとは別のフォルダーにあります。1 つのフォルダーのものだけを指定して"
-           "ください。 (in another folder than the other files: give the files of one folder.)"),
+       refusedFor("other/TavikCat.PDB", kPathsInOtherFolders),
        nullptr,
        ""},
-      {{"-i:other", "表"},
-       255,
-       refusal("表",
-               "\": -i: とフォルダーの両方が指定されています。どちらか一方にしてください。 "
-               "(both -i: and a folder are given: keep one.)"),
-       nullptr,
-       ""},
+      {{"-i:other", "表"}, 255, refusedFor("表", kPathAndInputFolder), nullptr, ""},
       // A dropped folder, or databases dropped together.
       {{"表"}, 0, success, "表/Tavik.csv", ""},
       {{"表/TavikDB.PDB", "表/TavikWay.PDB"}, 0, success, "表/Tavik.csv", ""},
@@ -396,9 +366,9 @@ enum class Holds { databases, lowerCase, categoriesOnly };
 void writeDatabases(const ScratchFolder& folder, const std::string& place, Holds holds) {
   std::filesystem::create_directories(folder.file(place));
   writeSmallSet(folder, place);
-  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
+  for (const char* name : kDatabaseFiles) {
     const std::string path = folder.file(place + "/" + name);
-    if (holds == Holds::categoriesOnly && std::string(name) != "TavikCat.PDB") {
+    if (holds == Holds::categoriesOnly && name != kDatabaseFiles[kCategory]) {
       std::filesystem::remove(path);
     } else if (holds == Holds::lowerCase) {
       std::string lower = name;
@@ -419,15 +389,11 @@ TEST(EndToEndTest, FindsTheBackupFolderBelowTheFolderGiven) {
     for (char& c : path) c = c == '/' ? '\\' : c;
     return sjis(path);
   };
-  auto both = [&](const std::string& first, const std::string& second) {
-    return "\"" + shown(first) + sjis("\"、\"") + shown(second) + "\"";
+  auto several = [&](const std::string& first, const std::string& second, bool more) {
+    return severalSubfolders(shown(first), shown(second), more);
   };
-  const std::string success = sjis("成功しました。") + "\r\n";
-  const std::string several = sjis(
-      ": データベースのあるサブフォルダーが複数あります。使うフォルダーを -i: で指定するか、"
-      "プログラムにドロップしてください。 (more than one subfolder holds databases: give the "
-      "one to use with -i:, or drop it on the program.)");
-  const std::string noMeans = sjis("TavikWay.PDB を開けません。");
+  const std::string success = kSuccess;
+  const std::string noMeans = cannotOpen(kMeans);
   struct Row {
     const char* what;
     std::vector<std::pair<std::string, Holds>> tree;
@@ -461,20 +427,20 @@ TEST(EndToEndTest, FindsTheBackupFolderBelowTheFolderGiven) {
       {"two users",
        {{"Palm/山田/Backup", databases}, {"Palm/佐藤/Backup", databases}},
        {"Palm"},
-       both("Palm/佐藤/Backup", "Palm/山田/Backup") + several,
+       several("Palm/佐藤/Backup", "Palm/山田/Backup", false),
        nullptr},
       {"three users",
        {{"Palm/山田/Backup", databases},
         {"Palm/佐藤/Backup", databases},
         {"Palm/鈴木/Backup", databases}},
        {"-i:Palm"},
-       both("Palm/佐藤/Backup", "Palm/山田/Backup") + sjis(" など") + several,
+       several("Palm/佐藤/Backup", "Palm/山田/Backup", true),
        nullptr},
       {"three levels down", {{"Palm/山田/Backup/old", databases}}, {"Palm"}, noMeans, nullptr},
       {"a database beside the Backup folder, from above",
        {{"Palm/山田/Backup", databases}, {"Palm/山田", Holds::categoriesOnly}},
        {"Palm"},
-       both("Palm/山田", "Palm/山田/Backup") + several,
+       several("Palm/山田", "Palm/山田/Backup", false),
        nullptr},
       {"a database beside the Backup folder, given",
        {{"Palm/山田/Backup", databases}, {"Palm/山田", Holds::categoriesOnly}},
@@ -497,10 +463,10 @@ TEST(EndToEndTest, FindsTheBackupFolderBelowTheFolderGiven) {
 TEST(EndToEndTest, FailureExitsWithMinusOneAndChangesNothing) {
   ScratchFolder folder;
   writeSmallSet(folder);
-  std::filesystem::remove(folder.file("TavikWay.PDB"));
+  std::filesystem::remove(folder.file(kDatabaseFiles[kMeans]));
   const Outcome outcome = convertIn(folder);
   EXPECT_EQ(outcome.exitStatus, 255);
-  EXPECT_EQ(outcome.console, sjis("TavikWay.PDB を開けません。"));
+  EXPECT_EQ(outcome.console, cannotOpen(kMeans));
   EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv")));
   ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), "edited by hand\r\n"));
   EXPECT_EQ(convertIn(folder).exitStatus, 255);
@@ -510,35 +476,35 @@ TEST(EndToEndTest, FailureExitsWithMinusOneAndChangesNothing) {
   const Outcome streamed = convertIn(folder, {"-o:-"});
   EXPECT_EQ(streamed.exitStatus, 255);
   EXPECT_EQ(streamed.console, "");
-  EXPECT_EQ(streamed.errors, sjis("TavikWay.PDB を開けません。"));
+  EXPECT_EQ(streamed.errors, cannotOpen(kMeans));
 
   const Outcome cannotCreate = convertIn(folder, {"-o:"});
   EXPECT_EQ(cannotCreate.exitStatus, 255);
-  EXPECT_EQ(cannotCreate.console, sjis("Tavik.csv ファイルを作成できません。"));
+  EXPECT_EQ(cannotCreate.console, kCannotCreate);
 }
 
 TEST(EndToEndTest, RefusesDamagedDatabasesWithTheirOwnMessages) {
   struct Case {
-    const char* file;
+    DatabaseIndex database;
     std::string bytes;
     std::string message;
   };
   std::string manyTrips = palmHeader("TavikDB", 1001);
   const Case cases[] = {
-      {"TavikDB.PDB", palmHeader("TavikDB", 2) + recordEntry(94),
-       sjis("TavikDB.PDB を読み込めません。")},
-      {"TavikDB.PDB", manyTrips, sjis("TavikDB.PDB のレコードが多すぎます。")},
-      {"TavikCat.PDB", buildPalmDatabase("TavikCat", {referenceRecord(1, std::string(100, 'x'))}),
-       sjis("TavikCat.PDB に長すぎる文字列があります。")},
+      {kTrip, palmHeader("TavikDB", 2) + recordEntry(94), unreadable(kTrip)},
+      {kTrip, manyTrips, tooManyRecords(kTrip)},
+      {kCategory, referenceDatabase(kCategory, {{1, std::string(100, 'x')}}),
+       textTooLong(kCategory)},
   };
   for (const Case& c : cases) {
+    const char* const file = kDatabaseFiles[c.database];
     ScratchFolder folder;
     writeSmallSet(folder);
-    ASSERT_TRUE(writeFileBytes(folder.file(c.file), c.bytes));
+    ASSERT_TRUE(writeFileBytes(folder.file(file), c.bytes));
     const Outcome outcome = convertIn(folder);
-    EXPECT_EQ(outcome.exitStatus, 255) << c.file;
+    EXPECT_EQ(outcome.exitStatus, 255) << file;
     EXPECT_EQ(outcome.console, c.message);
-    EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv"))) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(folder.file("Tavik.csv"))) << file;
   }
 }
 
@@ -610,7 +576,7 @@ TEST_F(DatabaseGuardTest, NeverCreatesOrChangesAFileInADatabasesPlace) {
     std::string arguments;
     for (const std::string& argument : c.arguments) arguments += argument + " ";
     EXPECT_EQ(outcome.exitStatus, 255) << arguments;
-    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << arguments;
+    EXPECT_EQ(outcome.console, kCannotCreate) << arguments;
     EXPECT_EQ(snapshot(folder_.path()), before) << arguments;
   }
 }
@@ -648,7 +614,7 @@ TEST_F(DatabaseGuardTest, ReadsJapaneseAndLongFoldersAndWritesLongPaths) {
     std::filesystem::remove(csv);
     const Outcome outcome = convertIn(folder_, arguments);
     EXPECT_EQ(outcome.exitStatus, 0) << arguments[0];
-    EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n") << arguments[0];
+    EXPECT_EQ(outcome.console, kSuccess) << arguments[0];
     EXPECT_EQ(readFileBytes(csv), kSmallSetCsv) << arguments[0];
   }
 }
@@ -671,7 +637,7 @@ TEST_F(DatabaseGuardTest, WindowsPathsUnderWine) {
   for (const auto& arguments : converts) {
     const Outcome outcome = convertIn(folder_, arguments);
     EXPECT_EQ(outcome.exitStatus, 0) << arguments[0];
-    EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n") << arguments[0];
+    EXPECT_EQ(outcome.console, kSuccess) << arguments[0];
   }
   for (const char* csv : {"出張データ/a.csv", "表/a.csv", "能/a.csv", "ソ/a.csv", "a.csv"}) {
     EXPECT_EQ(readFileBytes(folder_.file(csv)), kSmallSetCsv) << csv;
@@ -691,7 +657,7 @@ TEST_F(DatabaseGuardTest, WindowsPathsUnderWine) {
   for (const auto& arguments : refusals) {
     const Outcome outcome = convertIn(folder_, arguments);
     EXPECT_EQ(outcome.exitStatus, 255) << arguments.back();
-    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << arguments.back();
+    EXPECT_EQ(outcome.console, kCannotCreate) << arguments.back();
     EXPECT_EQ(snapshot(folder_.path()), before) << arguments.back();
   }
 }
@@ -703,8 +669,8 @@ TEST_F(DatabaseGuardTest, WindowsReadsNamesOutsideCodePage932) {
   if (!underWine()) GTEST_SKIP() << "the Windows build's own paths";
   std::filesystem::create_directories(folder_.file("出張費/精算"));
   writeSmallSet(folder_, "出張費/精算");
-  ASSERT_TRUE(
-      writeFileBytes(folder_.file("出張費/精算/TavikDB.PDB"), buildPalmDatabase("TavikDB", {})));
+  ASSERT_TRUE(writeFileBytes(folder_.file(std::string("出張費/精算/") + kDatabaseFiles[kTrip]),
+                             tripDatabase({})));
   for (const char* name :
        {"出張費¥精算", "Café", "出張✈", "\U00020BB7田", "出張〜大阪", "出張−大阪"}) {
     std::filesystem::create_directory(folder_.file(name));
@@ -714,7 +680,7 @@ TEST_F(DatabaseGuardTest, WindowsReadsNamesOutsideCodePage932) {
     for (const auto& arguments : runs) {
       const Outcome outcome = convertIn(folder_, arguments);
       EXPECT_EQ(outcome.exitStatus, 0) << name;
-      EXPECT_EQ(outcome.console, sjis("成功しました。") + "\r\n") << name;
+      EXPECT_EQ(outcome.console, kSuccess) << name;
     }
     EXPECT_EQ(readFileBytes(folder_.file(std::string(name) + "/経費✈.csv")), kSmallSetCsv) << name;
     EXPECT_EQ(readFileBytes(folder_.file(std::string(name) + "/Tavik.csv")), kSmallSetCsv) << name;
@@ -745,7 +711,7 @@ TEST_F(DatabaseGuardTest, WindowsCommandLinesAsTyped) {
   const Outcome quoted =
       runBatchIn(folder_, "tavik2csv.exe -i:\"出張データ\\\" -o:\"Palm バックアップ\\a5.csv\"");
   EXPECT_EQ(quoted.exitStatus, 0);
-  EXPECT_EQ(quoted.console, sjis("成功しました。") + "\r\n");
+  EXPECT_EQ(quoted.console, kSuccess);
   EXPECT_EQ(readFileBytes(folder_.file("Palm バックアップ/a5.csv")), kSmallSetCsv);
   const Outcome dropped = runBatchIn(folder_, "tavik2csv.exe \"表\\\"");
   EXPECT_EQ(dropped.exitStatus, 0);
@@ -759,7 +725,7 @@ TEST_F(DatabaseGuardTest, WindowsCommandLinesAsTyped) {
                              "-o:表\\TavikWay.PDB/."}) {
     const Outcome outcome = convertIn(folder_, {output});
     EXPECT_EQ(outcome.exitStatus, 255) << output;
-    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルを作成できません。")) << output;
+    EXPECT_EQ(outcome.console, kCannotCreate) << output;
     EXPECT_EQ(snapshot(folder_.path()), before) << output;
   }
   // A device is no database.
@@ -780,14 +746,14 @@ TEST(EndToEndTest, StandardOutputWhoseReaderStopsIsAFailedWrite) {
       {});
   EXPECT_EQ(outcome.console.size(), 100u);
   EXPECT_EQ(readFileBytes(folder.file("status")), "255\n");
-  EXPECT_EQ(readFileBytes(folder.file("errors")), sjis("Tavik.csv ファイルに書き込めません。"));
+  EXPECT_EQ(readFileBytes(folder.file("errors")), kCannotWrite);
 }
 
 TEST(EndToEndTest, StandardOutputNamedByAPathIsStandardOutputItself) {
   if (underWine()) GTEST_SKIP() << "POSIX names of standard output";
   ScratchFolder folder;
   writeSmallSet(folder);
-  const std::string success = sjis("成功しました。") + "\r\n";
+  const std::string success = kSuccess;
   // Behind it a file deleted meanwhile, a file opened for appending, a
   // pipe: each gets the rows as "-o:-" writes them, the message goes to
   // standard error, and no file is made from the name behind the link.
@@ -850,15 +816,14 @@ TEST(EndToEndTest, AFullDiskLeavesTheEarlierOutput) {
   TripFields trip;
   trip.departure = std::string(60, 'd');
   trip.arrival = std::string(60, 'a');
-  ASSERT_TRUE(writeFileBytes(
-      folder.file("TavikDB.PDB"),
-      buildPalmDatabase("TavikDB", std::vector<std::string>(120, tripRecord(trip)))));
+  ASSERT_TRUE(writeFileBytes(folder.file(kDatabaseFiles[kTrip]),
+                             tripDatabase(std::vector<TripFields>(120, trip))));
   ASSERT_TRUE(writeFileBytes(folder.file("Tavik.csv"), std::string(20000, 'o')));
   const std::string limited = "ulimit -f 16; " + programUnderTest();
   for (const char* format : {"-f:sjis", "-f:utf8"}) {
     const Outcome outcome = runIn(folder, limited, {format});
     EXPECT_EQ(outcome.exitStatus, 255) << format;
-    EXPECT_EQ(outcome.console, sjis("Tavik.csv ファイルに書き込めません。")) << format;
+    EXPECT_EQ(outcome.console, kCannotWrite) << format;
     EXPECT_EQ(readFileBytes(folder.file("Tavik.csv")), std::string(20000, 'o')) << format;
     EXPECT_EQ(temporaryOutputFiles(folder.path()), std::vector<std::string>{}) << format;
   }
@@ -876,11 +841,12 @@ TEST(EndToEndTest, TheOutputIsReplacedWholeOrLeftAsItWas) {
   EXPECT_EQ(convertIn(folder).exitStatus, 0);
   EXPECT_EQ(readFileBytes(csv), kSmallSetCsv);
   // A refused database: the file as it was.
-  const std::string categories = readFileBytes(folder.file("TavikCat.PDB"));
-  ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"), "short"));
+  const std::string categoriesPath = folder.file(kDatabaseFiles[kCategory]);
+  const std::string categories = readFileBytes(categoriesPath);
+  ASSERT_TRUE(writeFileBytes(categoriesPath, "short"));
   EXPECT_EQ(convertIn(folder).exitStatus, 255);
   EXPECT_EQ(readFileBytes(csv), kSmallSetCsv);
-  ASSERT_TRUE(writeFileBytes(folder.file("TavikCat.PDB"), categories));
+  ASSERT_TRUE(writeFileBytes(categoriesPath, categories));
   // A refused output: nothing changed, nothing created.
   ASSERT_TRUE(writeFileBytes(csv, "the earlier output"));
   const auto before = snapshot(folder.path());
@@ -933,7 +899,7 @@ TEST(EndToEndTest, ExampleDatabasesAreWhatTheGeneratorWrites) {
   EXPECT_EQ(help.console.rfind("usage: make_examples", 0), 0u) << help.console;
   EXPECT_FALSE(std::filesystem::exists(folder.file("--help")));
   ASSERT_EQ(runIn(folder, "'" MAKE_EXAMPLES_BINARY "'", {folder.path()}).exitStatus, 0);
-  for (const char* name : {"TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB"}) {
+  for (const char* name : kDatabaseFiles) {
     const std::string generated = readFileBytes(folder.file(name));
     EXPECT_FALSE(generated.empty()) << name;
     EXPECT_EQ(generated, readFileBytes(std::string(EXAMPLES_DIR "/") + name)) << name;

@@ -41,7 +41,7 @@ void setList(LookupList* list, std::initializer_list<std::pair<std::int32_t, std
 TEST(CsvHeaderTest, SameHeaderInBothFormats) {
   Output sjisOutput;
   appendCsvHeader(sjisOutput.get());
-  EXPECT_EQ(sjisOutput.text(), shiftJisHeaderLine());
+  EXPECT_EQ(sjisOutput.text(), sjisHeaderLine());
   Output utf8(OutputFormat::utf8);
   appendCsvHeader(utf8.get());
   EXPECT_EQ(utf8.text(), utf8HeaderLine());

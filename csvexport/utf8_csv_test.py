@@ -23,9 +23,14 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tools"))
+import make_messages  # noqa: E402  the message table's reader
+
 HEADER = ["分類", "手段", "日付", "出発地", "到着地", "費用", "支払方法",
           "所要時間", "備考", "往復", "清算済"]
-SUCCESS = "成功しました。\r\n".encode("cp932")
+# The success message as the program prints it: the table's text in code
+# page 932.
+SUCCESS = dict(make_messages.read_table(make_messages.TABLE))["Success"].encode("cp932")
 NO_NAME = b"-----"
 DATABASES = ("TavikWay.PDB", "TavikPay.PDB", "TavikCat.PDB", "TavikDB.PDB")
 

@@ -4,15 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "csvexport/conversion_run.h"
 #include "csvexport/output_formats.h"
 #include "csvexport/test_seam.h"
+#include "testing/expected_messages.h"
 #include "testing/file_bytes.h"
-#include "testing/palm_database_builder.h"
-#include "testing/shift_jis.h"
+#include "testing/header_lines.h"
 #include "testing/temporary_files.h"
 #include "text/cp932.h"
 
@@ -133,17 +132,7 @@ TripColumns tripColumns(const Record& trip, const Lists& lists) {
           std::to_string(trip[kSettled].number)};
 }
 
-// The texts, converted once: the fuzzer checks many thousand runs a second.
-constexpr char kHeader[] = "分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済";
-const std::string kSjisHeader = sjis(kHeader) + "\r\n";
-const std::string kUtf8Header = std::string("\xEF\xBB\xBF") + kHeader + "\r\n";
-const std::string kSuccess = sjis("成功しました。") + "\r\n";
-const std::string kCannotOpen = sjis(" を開けません。");
-const std::string kUnreadable = sjis(" を読み込めません。");
-const std::string kTooMany = sjis(" のレコードが多すぎます。");
-const std::string kTooLong = sjis(" に長すぎる文字列があります。");
-const std::string kCannotWrite = sjis("Tavik.csv ファイルに書き込めません。");
-const std::string kWorkbookCannotWrite = sjis("Tavik.xlsx ファイルに書き込めません。");
+// The out.csv written before each run, which a failed run leaves as it was.
 const std::string kEarlierOutput = "an earlier out.csv\r\n";
 
 // A row of the Shift_JIS form: column 1 bare, column 2 after ",", the rest
@@ -196,19 +185,21 @@ std::string utf8Row(const TripColumns& columns) {
   return row + "\r\n";
 }
 
-// The CSV file in `form`, one of the CSV formats.
+// The CSV file in `form`, one of the CSV formats. Its header line is the
+// tests' own, written apart from the program's; the messages, by
+// contrast, are the table's texts (testing/expected_messages.h).
 std::string csvFile(const std::vector<TripColumns>& trips, OutputFormat form) {
   const bool sjisForm = form == OutputFormat::sjis;
-  std::string csv = sjisForm ? kSjisHeader : kUtf8Header;
+  std::string csv = sjisForm ? sjisHeaderLine() : utf8HeaderLine();
   for (const TripColumns& trip : trips) csv += sjisForm ? sjisRow(trip) : utf8Row(trip);
   return csv;
 }
 
 std::string failureMessage(std::size_t database, Verdict verdict) {
-  const std::string& suffix = verdict == Verdict::tooMany   ? kTooMany
-                              : verdict == Verdict::tooLong ? kTooLong
-                                                            : kUnreadable;
-  return kDatabaseFiles[database] + suffix;
+  const auto index = static_cast<DatabaseIndex>(database);
+  return verdict == Verdict::tooMany   ? tooManyRecords(index)
+         : verdict == Verdict::tooLong ? textTooLong(index)
+                                       : unreadable(index);
 }
 
 // `bytes` between quotes, printable ASCII as it is, everything else escaped.
@@ -289,7 +280,7 @@ const char* formatName(OutputFormat format) { return outputFormat(format).name; 
 ExpectedOutcome expectedOutcome(const DatabaseSet& set, OutputFormat form) {
   std::vector<Record> records[kDatabaseCount];
   for (std::size_t i = 0; i < kDatabaseCount; ++i) {
-    if (!set.files[i]) return {false, kDatabaseFiles[i] + kCannotOpen, ""};
+    if (!set.files[i]) return {false, cannotOpen(static_cast<DatabaseIndex>(i)), ""};
     const bool trips = i == kDatabaseCount - 1;
     const Verdict verdict = parseDatabase(*set.files[i], trips ? 1000 : 99,
                                           trips ? kTripFields : kReferenceFields, &records[i]);
@@ -310,13 +301,8 @@ ExpectedOutcome expectedOutcome(const DatabaseSet& set, OutputFormat form) {
 
 std::string convertAndCheck(const DatabaseSet& set, const std::string& folder, OutputFormat form,
                             WriteFailure failure) {
-  std::error_code ignored;
   if (!writeFileBytes(folder + "/out.csv", kEarlierOutput)) return "cannot write out.csv";
-  for (std::size_t i = 0; i < kDatabaseCount; ++i) {
-    const std::string path = folder + "/" + kDatabaseFiles[i];
-    std::filesystem::remove(path, ignored);
-    if (set.files[i] && !writeFileBytes(path, *set.files[i])) return "cannot write " + path;
-  }
+  if (!writeDatabaseSet(folder, set)) return "cannot write the databases into " + folder;
 
   int writes = 0;
   bool failed = false;

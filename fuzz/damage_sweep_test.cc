@@ -10,7 +10,8 @@
 #include "fuzz/conversion_check.h"
 #include "testing/database_set.h"
 #include "testing/file_bytes.h"
-#include "testing/palm_database_builder.h"
+#include "testing/header_lines.h"
+#include "testing/record_builder.h"
 #include "testing/scratch_folder.h"
 #include "testing/shift_jis.h"
 
@@ -58,11 +59,10 @@ TEST_F(DamageSweepTest, ExamplesAreCompleteAndModelledExactly) {
 // that decode to private-use characters, an empty name and keys with none.
 DatabaseSet awkwardTexts() {
   DatabaseSet set;
-  set.files[0] =
-      buildPalmDatabase("TavikWay", {referenceRecord(1, sjis("電車")),
-                                     referenceRecord(2, "Bus, \"Night\""), referenceRecord(3, "")});
-  set.files[1] = buildPalmDatabase("TavikPay", {referenceRecord(1, "a\r\nb")});
-  set.files[2] = buildPalmDatabase("TavikCat", {referenceRecord(1, sjis("出張"))});
+  set.files[kMeans] =
+      referenceDatabase(kMeans, {{1, sjis("電車")}, {2, "Bus, \"Night\""}, {3, ""}});
+  set.files[kPayment] = referenceDatabase(kPayment, {{1, "a\r\nb"}});
+  set.files[kCategory] = referenceDatabase(kCategory, {{1, sjis("出張")}});
   TripFields quotes;
   quotes.categoryKey = 1;
   quotes.meansKey = 2;
@@ -88,8 +88,7 @@ DatabaseSet awkwardTexts() {
   commas.paymentKey = 1;
   commas.departure = ",";
   commas.remarks = "\x81,x";
-  set.files[3] =
-      buildPalmDatabase("TavikDB", {tripRecord(quotes), tripRecord(bytes), tripRecord(commas)});
+  set.files[kTrip] = tripDatabase({quotes, bytes, commas});
   return set;
 }
 
@@ -101,13 +100,12 @@ TEST_F(DamageSweepTest, AwkwardTextsAreModelledExactlyAndKeepEveryPromise) {
   const ExpectedOutcome expected = expectedOutcome(set, OutputFormat::utf8);
   EXPECT_TRUE(expected.success);
   EXPECT_EQ(expected.csv,
-            "\xEF\xBB\xBF"
-            "分類,手段,日付,出発地,到着地,費用,支払方法,所要時間,備考,往復,清算済\r\n"
-            "出張,\"Bus, \"\"Night\"\"\",2026/04/08,\"\"\"quoted\"\"\",\"say \"\"hi\"\"\",-1,"
-            "\"a\r\nb\",0,\"one\rtwo\nthree\r\n\",1,0\r\n"
-            "-----,,\"\"\"\",\"\uFFFD\"\"\",\uFFFD,-2147483648,-----,2147483647,"
-            "\u0080\uF8F0\uF8F1\uFF71,0,0\r\n"
-            "出張,電車,,\",\",,0,\"a\r\nb\",0,\"\uFFFD,x\",0,0\r\n");
+            utf8HeaderLine() +
+                "出張,\"Bus, \"\"Night\"\"\",2026/04/08,\"\"\"quoted\"\"\",\"say \"\"hi\"\"\",-1,"
+                "\"a\r\nb\",0,\"one\rtwo\nthree\r\n\",1,0\r\n"
+                "-----,,\"\"\"\",\"\uFFFD\"\"\",\uFFFD,-2147483648,-----,2147483647,"
+                "\u0080\uF8F0\uF8F1\uFF71,0,0\r\n"
+                "出張,電車,,\",\",,0,\"a\r\nb\",0,\"\uFFFD,x\",0,0\r\n");
   for (const OutputFormat form : checkedFormats()) {
     EXPECT_EQ(convertAndCheck(set, folder_.path(), form), "") << formatName(form);
   }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "testing/expected_messages.h"
 #include "testing/shift_jis.h"
 
 namespace {
@@ -70,7 +71,7 @@ std::string writtenToTerminal(const char* lang, const std::string& message) {
 }
 
 TEST(ConsoleTextTest, ATerminalInAUtf8LocaleShowsUtf8) {
-  const std::string success = sjis("成功しました。") + "\r\n";
+  const std::string success = kSuccess;
   EXPECT_EQ(writtenToTerminal("C.UTF-8", success), "成功しました。\r\n");
   // A locale name that is not installed still says UTF-8.
   EXPECT_EQ(writtenToTerminal("xx_YY.UTF-8", sjis("表")), "表\n");
@@ -80,7 +81,7 @@ TEST(ConsoleTextTest, ATerminalInAUtf8LocaleShowsUtf8) {
 }
 
 TEST(ConsoleTextTest, FilesAndPipesGetTheShiftJisBytes) {
-  const std::string message = sjis("TavikDB.PDB を開けません。");
+  const std::string message = cannotOpen(kTrip);
   setenv("LANG", "C.UTF-8", 1);
   std::FILE* file = std::tmpfile();
   ASSERT_NE(file, nullptr);

@@ -10,7 +10,7 @@ constexpr char kColumnTitles[] =
 }  // namespace
 
 // Made once: the fuzz target checks thousands of runs a second.
-const std::string& shiftJisHeaderLine() {
+const std::string& sjisHeaderLine() {
   static const std::string line = sjis(kColumnTitles) + "\r\n";
   return line;
 }

@@ -9,7 +9,7 @@
 #include <string>
 
 // The Shift_JIS file's first line: the titles in code page 932, then CR LF.
-const std::string& shiftJisHeaderLine();
+const std::string& sjisHeaderLine();
 
 // The UTF-8 file's first line: the byte-order mark, the titles, CR LF.
 const std::string& utf8HeaderLine();

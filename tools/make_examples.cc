@@ -21,6 +21,7 @@
 #include "testing/database_set.h"
 #include "testing/file_bytes.h"
 #include "testing/palm_database_builder.h"
+#include "testing/record_builder.h"
 #include "testing/shift_jis.h"
 
 namespace {
@@ -30,11 +31,11 @@ struct Reference {
   const char* name;
 };
 
-const Reference kMeans[] = {{1, "電車"},     {2, "新幹線"}, {3, "バス"},
-                            {4, "タクシー"}, {5, "飛行機"}, {6, "レンタカー"}};
-const Reference kPayments[] = {
+const Reference kMeansNames[] = {{1, "電車"},     {2, "新幹線"}, {3, "バス"},
+                                 {4, "タクシー"}, {5, "飛行機"}, {6, "レンタカー"}};
+const Reference kPaymentNames[] = {
     {1, "現金"}, {2, "クレジットカード"}, {3, "交通系IC"}, {4, "会社請求"}};
-const Reference kCategories[] = {{1, "出張"}, {2, "営業"}, {3, "研修"}, {4, "通勤"}};
+const Reference kCategoryNames[] = {{1, "出張"}, {2, "営業"}, {3, "研修"}, {4, "通勤"}};
 
 struct Trip {
   std::int32_t category;
@@ -68,16 +69,16 @@ const Trip kTrips[] = {
 };
 
 template <std::size_t N>
-std::string referenceDatabase(const char* name, const Reference (&references)[N]) {
-  std::vector<std::string> records;
+std::string listDatabase(DatabaseIndex list, const Reference (&references)[N]) {
+  std::vector<ReferenceName> names;
   for (const Reference& reference : references) {
-    records.push_back(referenceRecord(reference.key, sjis(reference.name)));
+    names.push_back({reference.key, sjis(reference.name)});
   }
-  return buildPalmDatabase(name, records);
+  return referenceDatabase(list, names);
 }
 
-std::string tripDatabase() {
-  std::vector<std::string> records;
+std::string exampleTrips() {
+  std::vector<TripFields> trips;
   std::vector<std::uint8_t> attributes;
   std::int32_t serial = 1;
   for (const Trip& trip : kTrips) {
@@ -94,10 +95,19 @@ std::string tripDatabase() {
     fields.roundTrip = trip.roundTrip;
     fields.settled = trip.settled;
     fields.categoryKey = trip.category;
-    records.push_back(tripRecord(fields));
+    trips.push_back(fields);
     attributes.push_back(0x40);  // dirty, as a handheld leaves records after a change
   }
-  return buildPalmDatabase("TavikDB", records, attributes);
+  return tripDatabase(trips, attributes);
+}
+
+DatabaseSet exampleSet() {
+  DatabaseSet set;
+  set.files[kMeans] = listDatabase(kMeans, kMeansNames);
+  set.files[kPayment] = listDatabase(kPayment, kPaymentNames);
+  set.files[kCategory] = listDatabase(kCategory, kCategoryNames);
+  set.files[kTrip] = exampleTrips();
+  return set;
 }
 
 struct NamedFile {
@@ -105,30 +115,16 @@ struct NamedFile {
   std::string bytes;
 };
 
-std::vector<NamedFile> exampleFiles() {
-  return {{"TavikWay.PDB", referenceDatabase("TavikWay", kMeans)},
-          {"TavikPay.PDB", referenceDatabase("TavikPay", kPayments)},
-          {"TavikCat.PDB", referenceDatabase("TavikCat", kCategories)},
-          {"TavikDB.PDB", tripDatabase()}};
-}
-
 std::string seed(const std::vector<std::string>& databases) {
   DatabaseSet set;
   for (std::size_t i = 0; i < databases.size(); ++i) set.files[i] = databases[i];
   return joinDatabaseSet(set);
 }
 
-std::string trips(const std::vector<TripFields>& fields,
-                  const std::vector<std::uint8_t>& attributes = {}) {
-  std::vector<std::string> records;
-  records.reserve(fields.size());
-  for (const TripFields& trip : fields) records.push_back(tripRecord(trip));
-  return buildPalmDatabase("TavikDB", records, attributes);
-}
-
 std::vector<NamedFile> fuzzSeeds() {
+  const DatabaseSet exampleDatabases = exampleSet();
   std::vector<std::string> examples;
-  for (const NamedFile& file : exampleFiles()) examples.push_back(file.bytes);
+  for (const auto& file : exampleDatabases.files) examples.push_back(*file);
 
   const std::string emptyList = buildPalmDatabase("TavikWay", {});
   // Key 0 ends a list; equal keys; an empty name; line breaks in names.
@@ -167,10 +163,10 @@ std::vector<NamedFile> fuzzSeeds() {
 
   return {
       {"examples", seed(examples)},
-      {"empty-trips", seed({examples[0], examples[1], examples[2], trips({})})},
-      {"odd-lists", seed({oddList, oddList, emptyList, trips({full, blank}, {0x80, 0x10})})},
-      {"full-lists", seed({fullList, fullList, fullList, trips({full})})},
-      {"quotes", seed({quotedList, examples[1], quotedList, trips({quoted, full})})},
+      {"empty-trips", seed({examples[0], examples[1], examples[2], tripDatabase({})})},
+      {"odd-lists", seed({oddList, oddList, emptyList, tripDatabase({full, blank}, {0x80, 0x10})})},
+      {"full-lists", seed({fullList, fullList, fullList, tripDatabase({full})})},
+      {"quotes", seed({quotedList, examples[1], quotedList, tripDatabase({quoted, full})})},
   };
 }
 
@@ -190,18 +186,18 @@ std::string fullLength(const std::string& text, std::size_t length) {
   return result;
 }
 
-std::vector<NamedFile> largestSet() {
-  std::vector<NamedFile> files;
-  const char* const listNames[] = {"TavikWay", "TavikPay", "TavikCat"};
-  const char* const listWords[] = {"交通手段", "支払方法", "分類項目"};
-  for (int list = 0; list < 3; ++list) {
-    std::vector<std::string> records;
+DatabaseSet largestSet() {
+  DatabaseSet set;
+  const struct {
+    DatabaseIndex list;
+    const char* word;
+  } lists[] = {{kMeans, "交通手段"}, {kPayment, "支払方法"}, {kCategory, "分類項目"}};
+  for (const auto& list : lists) {
+    std::vector<ReferenceName> names;
     for (std::int32_t key = 1; key <= kLookupRecordCapacity; ++key) {
-      records.push_back(referenceRecord(
-          key, fullLength(sjis(listWords[list]) + std::to_string(key), kNameCapacity - 1)));
+      names.push_back({key, fullLength(sjis(list.word) + std::to_string(key), kNameCapacity - 1)});
     }
-    files.push_back(
-        {std::string(listNames[list]) + ".PDB", buildPalmDatabase(listNames[list], records)});
+    set.files[list.list] = referenceDatabase(list.list, names);
   }
   std::vector<TripFields> all;
   for (std::int32_t i = 0; i < kTripRecordCapacity; ++i) {
@@ -222,7 +218,15 @@ std::vector<NamedFile> largestSet() {
     trip.settled = INT32_MIN + i;
     all.push_back(trip);
   }
-  files.push_back({"TavikDB.PDB", trips(all)});
+  set.files[kTrip] = tripDatabase(all);
+  return set;
+}
+
+// The four databases of `set` under their names.
+std::vector<NamedFile> databaseFiles(const DatabaseSet& set) {
+  std::vector<NamedFile> files;
+  for (std::size_t i = 0; i < kDatabaseCount; ++i)
+    files.push_back({kDatabaseFiles[i], *set.files[i]});
   return files;
 }
 
@@ -248,9 +252,11 @@ int main(int argc, char** argv) {
   }
   // A folder's name never begins with "-" here, so that a mistyped option
   // is not taken for one.
-  if (argc == 2 && first[0] != '-') return writeAll(first, exampleFiles()) ? 0 : 1;
+  if (argc == 2 && first[0] != '-') return writeAll(first, databaseFiles(exampleSet())) ? 0 : 1;
   if (argc == 3 && first == "--fuzz-seeds") return writeAll(argv[2], fuzzSeeds()) ? 0 : 1;
-  if (argc == 3 && first == "--largest") return writeAll(argv[2], largestSet()) ? 0 : 1;
+  if (argc == 3 && first == "--largest") {
+    return writeAll(argv[2], databaseFiles(largestSet())) ? 0 : 1;
+  }
   std::fputs(usage, stderr);
   return 2;
 }

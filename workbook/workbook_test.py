@@ -51,7 +51,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import utf8_csv_test as databases  # noqa: E402  the database reader and writer
 
 MAIN = "{http://schemas.openxmlformats.org/spreadsheetml/2006/main}"
-SUCCESS = "成功しました。\r\n".encode("cp932")
+SUCCESS = databases.SUCCESS
 TEXT_COLUMNS = {0, 1, 3, 4, 6, 8}
 NUMBER_COLUMNS = {5, 7, 9, 10}
 DATE_COLUMN = 2
