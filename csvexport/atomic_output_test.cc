@@ -115,14 +115,6 @@ class AtomicOutputTest : public testing::Test {
   std::string csv() const { return readFileBytes(csvPath()); }
   std::string path(DatabaseIndex database) const { return folder_.file(kDatabaseFiles[database]); }
 
-  // The three lists alone, in `subfolder`.
-  void writeListsInto(const std::string& subfolder) {
-    std::filesystem::create_directory(folder_.file(subfolder));
-    DatabaseSet lists = databases_;
-    lists.files[kTrip].reset();
-    ASSERT_TRUE(writeDatabaseSet(folder_.file(subfolder), lists));
-  }
-
   // What holds after every case.
   void expectIntact() {
     EXPECT_EQ(readDatabaseSet(folder_.path()).files, databases_.files) << "a database changed";
@@ -239,7 +231,7 @@ TEST_F(AtomicOutputTest, TwoRunsOnOneOutputEachLeaveAWholeFile) {
   // Another run, started and finished while this one is held: whichever
   // renames last decides, and the file is always one run's whole file; a
   // run that fails leaves it as it was.
-  writeListsInto("broken");
+  ASSERT_TRUE(writeDatabaseSet(folder_.file("broken"), listsOf(databases_)));
   const std::vector<std::string> other = {"-i:" + folder_.path(), "-o:" + csvPath(), "-f:utf8"};
   const std::vector<std::string> refused = {"-i:" + folder_.file("broken"), "-o:" + csvPath()};
   struct Case {
@@ -753,7 +745,7 @@ TEST_F(AtomicOutputTest, AnOutputWithAnotherLinkIsWrittenInPlace) {
   std::filesystem::create_hard_link(csvPath(), other);
   const FileLook before = lookAt(csvPath());
   const std::string small = folder_.file("small");
-  writeListsInto("small");
+  ASSERT_TRUE(writeDatabaseSet(small, listsOf(databases_)));
   int writes = 0;
   const TestSeamHook failing = [&](TestSeam point, int) {
     return point == TestSeam::write && ++writes == 3;

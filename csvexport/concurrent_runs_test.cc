@@ -94,14 +94,6 @@ class ConcurrentRunsTest : public testing::Test {
   std::string csvPath() const { return folder_.file("out.csv"); }
   std::string csv() const { return readFileBytes(csvPath()); }
   std::string path(DatabaseIndex database) const { return folder_.file(kDatabaseFiles[database]); }
-
-  // The three lists alone, in `subfolder`.
-  void writeListsInto(const std::string& subfolder) {
-    std::filesystem::create_directory(folder_.file(subfolder));
-    DatabaseSet lists = databases_;
-    lists.files[kTrip].reset();
-    ASSERT_TRUE(writeDatabaseSet(folder_.file(subfolder), lists));
-  }
   std::string console(const char* name = "console") const {
     return readFileBytes(folder_.file(name));
   }
@@ -155,7 +147,7 @@ TEST_F(ConcurrentRunsTest, TheOutputSwappedForALinkToADatabaseOverAndOver) {
 }
 
 TEST_F(ConcurrentRunsTest, TwoProgramsWritingOneOutputAtOnce) {
-  writeListsInto("broken");
+  ASSERT_TRUE(writeDatabaseSet(folder_.file("broken"), listsOf(databases_)));
   const std::vector<std::string> refused = {"-i:" + folder_.file("broken"), "-o:" + csvPath()};
   for (int round = 0; round < rounds(); ++round) {
     writeFileBytes(csvPath(), kEarlier);
@@ -197,7 +189,7 @@ TEST_F(ConcurrentRunsTest, ADatabaseRewrittenWhileRunsReadIt) {
   // A run gives one version's whole file, or refuses the database.
   const std::string trips = *databases_.files[kTrip];
   const std::string otherTrips = otherVersion(trips);
-  writeListsInto("other");
+  ASSERT_TRUE(writeDatabaseSet(folder_.file("other"), listsOf(databases_)));
   ASSERT_TRUE(
       writeFileBytes(folder_.file(std::string("other/") + kDatabaseFiles[kTrip]), otherTrips));
   const std::vector<std::string> other = {"-i:" + folder_.file("other"),

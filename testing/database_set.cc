@@ -38,6 +38,7 @@ DatabaseSet readDatabaseSet(const std::string& folder) {
 
 bool writeDatabaseSet(const std::string& folder, const DatabaseSet& set) {
   std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
   for (const char* name : kDatabaseFiles) std::filesystem::remove(folder + "/" + name, ignored);
   for (std::size_t i = 0; i < kDatabaseCount; ++i) {
     if (set.files[i] && !writeFileBytes(folder + "/" + kDatabaseFiles[i], *set.files[i])) {
@@ -45,4 +46,10 @@ bool writeDatabaseSet(const std::string& folder, const DatabaseSet& set) {
     }
   }
   return true;
+}
+
+DatabaseSet listsOf(const DatabaseSet& set) {
+  DatabaseSet lists = set;
+  lists.files[kTrip].reset();
+  return lists;
 }

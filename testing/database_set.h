@@ -29,9 +29,12 @@ std::string joinDatabaseSet(const DatabaseSet& set);
 // Reads the four databases of `folder`; a file that cannot be read is missing.
 DatabaseSet readDatabaseSet(const std::string& folder);
 
-// Writes each database of `set` into `folder` under its name, after
-// removing all four, so that a database the set lacks is missing there.
-// Returns false when one cannot be written.
+// Writes each database of `set` into `folder` (made if it is not there)
+// under its name, after removing all four, so that a database the set
+// lacks is missing there. Returns false when one cannot be written.
 bool writeDatabaseSet(const std::string& folder, const DatabaseSet& set);
+
+// The three reference lists of `set`, the trip database missing.
+DatabaseSet listsOf(const DatabaseSet& set);
 
 #endif  // TAVIK2CSV_TESTING_DATABASE_SET_H_
