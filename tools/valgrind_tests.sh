@@ -18,7 +18,7 @@ export GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2
 # left out; the test process itself is checked as before.
 memcheck="valgrind -q --child-silent-after-fork=yes --error-exitcode=99 --leak-check=full --show-leak-kinds=all --errors-for-leak-kinds=all"
 
-for tests in text_tests platform_tests palmdb_tests records_tests csvexport_tests fuzz_tests; do
+for tests in text_tests platform_tests palmdb_tests records_tests testing_tests csvexport_tests fuzz_tests; do
   echo "== $tests under valgrind"
   $memcheck "$build/$tests" --gtest_brief=1
 done
