@@ -23,13 +23,22 @@ void releaseInterrupts();
 // From now on an interruption removes the temporary file before it ends
 // the program as it would have; a signal ignored when the program started
 // stays ignored. What names the file must stay valid until
-// stopWatchingTemporaryFile. Call both with interrupts held.
+// stopWatchingTemporaryFile. Call both with interrupts held: on POSIX the
+// handlers are put in place when interrupts are released with a file
+// still watched, so a file named and renamed within one hold costs none.
 #ifdef _WIN32
 void watchTemporaryFile(const wchar_t* path);
 #else
 void watchTemporaryFile(int folder, const char* name);
 #endif
 void stopWatchingTemporaryFile();
+
+// Makes sure an interruption ends the run from now on even where the
+// system drops a signal left to its default action: in the first process
+// of a PID namespace (a container's program, stopped by `docker stop`).
+// Elsewhere the default action ends the program, and this does nothing;
+// nothing on Windows either, whose console handler ends the process.
+void endEveryRunOnInterrupt();
 
 // Whether an interruption has already removed the watched file. On POSIX
 // the program ends with the signal, so this is always false; on Windows

@@ -46,4 +46,6 @@ void watchTemporaryFile(const wchar_t* path) {
 
 void stopWatchingTemporaryFile() { watched = nullptr; }
 
+void endEveryRunOnInterrupt() {}
+
 bool temporaryFileRemoved() { return removed; }

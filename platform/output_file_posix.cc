@@ -719,8 +719,9 @@ bool openOutputFile(OutputPlace* place, OutputFile* file) {
   file->inPlace = false;
   file->length = 0;
   ignoreWriteSignals();
-  if (place->kind == OutputKind::regular && place->inPlace) return openInPlace(place, file);
   if (place->kind == OutputKind::fresh || place->kind == OutputKind::regular) {
+    endEveryRunOnInterrupt();
+    if (place->kind == OutputKind::regular && place->inPlace) return openInPlace(place, file);
     return openTemporary(place, file);
   }
   if (place->kind != OutputKind::stream) return false;
