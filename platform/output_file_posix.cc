@@ -259,22 +259,23 @@ void keepOwnerAndGroup(int descriptor, const OutputPlace& place) {
   }
 }
 
-// What the new file is: its identity, for the check after the rename.
-bool noteWritten(int descriptor, OutputPlace* place) {
-  struct stat status;
-  if (fstat(descriptor, &status) != 0) return false;
-  place->written.volume = static_cast<std::uint64_t>(status.st_dev);
-  place->written.index = static_cast<std::uint64_t>(status.st_ino);
+// What the new file is: its identity, for the check after the rename, and
+// its status as created in `status`.
+bool noteWritten(int descriptor, OutputPlace* place, struct stat* status) {
+  if (fstat(descriptor, status) != 0) return false;
+  place->written.volume = static_cast<std::uint64_t>(status->st_dev);
+  place->written.index = static_cast<std::uint64_t>(status->st_ino);
   return true;
 }
 
 #ifdef __linux__
 // Copies every extended attribute of the earlier file (a user's notes, a
-// POSIX ACL) onto the new one. Returns false when one cannot be read or
-// given, or the earlier file cannot be opened to read them. An earlier
-// file no longer there (another run on this output replaced it meanwhile)
-// has nothing left to keep.
-bool copyAttributes(const OutputPlace& place, int descriptor) {
+// POSIX ACL) onto the new one, and tells in `given` whether there was any.
+// Returns false when one cannot be read or given, or the earlier file
+// cannot be opened to read them. An earlier file no longer there (another
+// run on this output replaced it meanwhile) has nothing left to keep.
+bool copyAttributes(const OutputPlace& place, int descriptor, bool* given) {
+  *given = false;
   static char names[64 * 1024];
   static char value[64 * 1024];
   const int earlier =
@@ -290,6 +291,7 @@ bool copyAttributes(const OutputPlace& place, int descriptor) {
   bool copied = true;
   const ssize_t length = flistxattr(earlier, names, sizeof names);
   if (length < 0 && errno != ENOTSUP) copied = false;
+  *given = length > 0;
   for (ssize_t at = 0; copied && at < length;) {
     const char* const attribute = names + at;
     const ssize_t size = fgetxattr(earlier, attribute, value, sizeof value);
@@ -301,21 +303,36 @@ bool copyAttributes(const OutputPlace& place, int descriptor) {
   return copied;
 }
 #else
-bool copyAttributes(const OutputPlace&, int) { return true; }
+bool copyAttributes(const OutputPlace&, int, bool* given) {
+  *given = false;
+  return true;
+}
 #endif
 
 // Gives a new file the replaced file's owner, group, exact permission bits
-// (whatever the umask), attributes and ACL. Returns false when any of them
-// did not take: the earlier file is then written in place instead.
-bool takeOverAttributes(int descriptor, const OutputPlace& place, mode_t mode) {
+// (whatever the umask), attributes and ACL, each only where the new file,
+// `made` as created, lacks it: fchown took 13 µs on ext4 even when it
+// changed nothing, about 1 % of a conversion. Returns false when any of
+// them did not take: the earlier file is then written in place instead.
+bool takeOverAttributes(int descriptor, const OutputPlace& place, mode_t mode,
+                        const struct stat& made) {
   if (place.kind != OutputKind::regular) return true;
-  keepOwnerAndGroup(descriptor, place);
-  // The ACL, copied as an attribute, sets the group bits too: the exact
-  // bits last.
-  const bool attributes = copyAttributes(place, descriptor);
-  fchmod(descriptor, mode);
-  struct stat status;
-  return attributes && fstat(descriptor, &status) == 0 &&
+  bool changed = false;
+  if (static_cast<long long>(made.st_uid) != place.owner ||
+      static_cast<long long>(made.st_gid) != place.group) {
+    keepOwnerAndGroup(descriptor, place);
+    changed = true;
+  }
+  bool given = false;
+  const bool attributes = copyAttributes(place, descriptor, &given);
+  // The ACL, copied as an attribute, sets the group bits too, and a change
+  // of owner can clear the set-ID bits: the exact bits last.
+  if (changed || given || (made.st_mode & 07777) != mode) {
+    fchmod(descriptor, mode);
+    changed = true;
+  }
+  struct stat status = made;
+  return attributes && (!changed || fstat(descriptor, &status) == 0) &&
          static_cast<long long>(status.st_uid) == place.owner &&
          static_cast<long long>(status.st_gid) == place.group && (status.st_mode & 07777) == mode;
 }
@@ -482,11 +499,12 @@ bool openTemporary(OutputPlace* place, OutputFile* file) {
   if (unnamed >= 0) {
     // Locked too, for the moment it has a name at the commit.
     lockAsOurs(unnamed);
-    if (!noteWritten(unnamed, place)) {
+    struct stat made;
+    if (!noteWritten(unnamed, place, &made)) {
       close(unnamed);
       return false;
     }
-    if (!takeOverAttributes(unnamed, *place, mode)) {
+    if (!takeOverAttributes(unnamed, *place, mode, made)) {
       close(unnamed);
       return openInPlace(place, file);
     }
@@ -518,8 +536,9 @@ bool openTemporary(OutputPlace* place, OutputFile* file) {
     releaseInterrupts();
     if (descriptor >= 0) {
       lockAsOurs(descriptor);
-      const bool noted = noteWritten(descriptor, place);
-      if (!noted || !takeOverAttributes(descriptor, *place, mode)) {
+      struct stat made;
+      const bool noted = noteWritten(descriptor, place, &made);
+      if (!noted || !takeOverAttributes(descriptor, *place, mode, made)) {
         close(descriptor);
         removeTemporary(place);
         place->temporary[0] = '\0';
