@@ -18,6 +18,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -227,21 +229,37 @@ bool isStale(int folder, const char* entry) {
   return stale;
 }
 
+// The folder's entries as the system gives them (struct dirent64 records),
+// a few dozen at a time.
+alignas(8) char listingBytes[4096];
+
 // Removes the stale leftovers of runs on the output `name` in `folder`.
+// The records are read straight, without the stream and the 32 KiB buffer
+// that readdir allocates around them, and each is checked to lie whole
+// inside what was read, its name ended within it.
 void removeStaleLeftovers(int folder, const char* name) {
   const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (listing < 0) return;
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    close(listing);
-    return;
-  }
-  while (const dirent* entry = readdir(entries)) {
-    if (isTemporaryNameOf(entry->d_name, name) && isStale(folder, entry->d_name)) {
-      unlinkat(folder, entry->d_name, 0);
+  constexpr std::size_t kNameAt = offsetof(struct dirent64, d_name);
+  constexpr std::size_t kSizeAt = offsetof(struct dirent64, d_reclen);
+  for (bool sound = true; sound;) {
+    const ssize_t got = getdents64(listing, listingBytes, sizeof listingBytes);
+    if (got <= 0) break;
+    const std::size_t length = static_cast<std::size_t>(got);
+    for (std::size_t at = 0; sound && at < length;) {
+      std::uint16_t size = 0;
+      sound = length - at > kNameAt;
+      if (sound) std::memcpy(&size, listingBytes + at + kSizeAt, sizeof size);
+      sound = sound && size > kNameAt && size <= length - at;
+      const char* const entry = listingBytes + at + kNameAt;
+      sound = sound && std::memchr(entry, '\0', size - kNameAt) != nullptr;
+      if (sound && isTemporaryNameOf(entry, name) && isStale(folder, entry)) {
+        unlinkat(folder, entry, 0);
+      }
+      at += size;
     }
   }
-  closedir(entries);
+  close(listing);
 }
 #else
 void lockAsOurs(int) {}
