@@ -439,7 +439,14 @@ bool nameUnnamed(int descriptor, OutputPlace* place) {
   constexpr int kAttempts = 8;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     if (!temporaryName(place->name, place->temporary, sizeof place->temporary)) break;
-    if (linkat(AT_FDCWD, path, place->folder, place->temporary, AT_SYMLINK_FOLLOW) == 0) {
+    // By the descriptor itself where the system lets the maker of a file of
+    // no name link it (recent Linux), which spares the walk through /proc;
+    // elsewhere (ENOENT) through its path there.
+    int linked = linkat(descriptor, "", place->folder, place->temporary, AT_EMPTY_PATH);
+    if (linked != 0 && errno != EEXIST) {
+      linked = linkat(AT_FDCWD, path, place->folder, place->temporary, AT_SYMLINK_FOLLOW);
+    }
+    if (linked == 0) {
       watchTemporaryFile(place->folder, place->temporary);
       return true;
     }
