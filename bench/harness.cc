@@ -10,9 +10,10 @@
 //
 // Reports per program the median time, the median over rounds of its time
 // divided by its reference's time in the same round, with the quartiles
-// of that ratio, and the peak resident memory (ru_maxrss, the largest over
-// the rounds). A program that exits other than with status 0 stops the
-// benchmark with exit status 1.
+// of that ratio, the peak resident memory as wait4 tells it (ru_maxrss,
+// the largest over the rounds) and exactly (see exactPeakKib). A program
+// that exits other than with status 0 stops the benchmark with exit
+// status 1.
 //
 // fork rather than posix_spawn: the kernel counts the memory a process
 // held before exec in its ru_maxrss. posix_spawn shares the harness's
@@ -22,6 +23,7 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -48,6 +50,7 @@ struct Launch {
   int stdoutFlags = 0;
   std::vector<double> times;  // microseconds, one per timed round
   long peakKib = 0;
+  long exactPeakKib = -1;  // -1: not measured
 };
 
 // Pins the harness to `requested`, or with -1 to the highest-numbered CPU
@@ -228,6 +231,68 @@ bool runOnce(const Launch& launch, const char* roundLabel, double* microseconds,
   return true;
 }
 
+// The figure on the line of `field` ("VmHWM:", "Rss:") in the /proc file
+// `path`, in KiB, or -1 where there is none.
+long procFigureKib(const char* path, const char* field) {
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) return -1;
+  const std::size_t length = std::strlen(field);
+  long found = -1;
+  char line[256];
+  while (std::fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, field, length) == 0) found = std::strtol(line + length, nullptr, 10);
+  }
+  std::fclose(file);
+  return found;
+}
+
+// The program's peak resident memory, exactly: one more run, stopped by
+// ptrace as it is about to exit, when /proc still shows its memory whole
+// (VmHWM, and the page tables' own count in smaps_rollup). ru_maxrss is
+// not exact: Linux counts a process's resident pages per CPU and adds them
+// to the process's total in batches of 32, and the figure misses what no
+// batch has carried over yet (seen here: a program that touched 0, 8 or
+// 16 pages more gave the same ru_maxrss, one that touched 24 to 48 more a
+// figure 128 KiB higher).
+// Untimed, as ptrace slows the run. -1 where the system refuses ptrace.
+long exactPeakKib(const Launch& launch) {
+  int reportPipe[2];
+  if (pipe2(reportPipe, O_CLOEXEC) != 0) return -1;
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    // Stopped by the exec, for the harness to ask for the exit's stop.
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(127);
+    becomeProgram(launch, reportPipe[1]);
+  }
+  close(reportPipe[1]);
+  close(reportPipe[0]);
+  if (child < 0) return -1;
+  long peak = -1;
+  int status = 0;
+  bool first = true;
+  while (waitpid(child, &status, 0) == child && WIFSTOPPED(status)) {
+    int deliver = 0;
+    if (first) {
+      first = false;
+      ptrace(PTRACE_SETOPTIONS, child, nullptr, PTRACE_O_TRACEEXIT | PTRACE_O_EXITKILL);
+    } else if (status >> 8 == (SIGTRAP | PTRACE_EVENT_EXIT << 8)) {
+      char path[64];
+      std::snprintf(path, sizeof path, "/proc/%d/status", static_cast<int>(child));
+      const long highWater = procFigureKib(path, "VmHWM:");
+      std::snprintf(path, sizeof path, "/proc/%d/smaps_rollup", static_cast<int>(child));
+      const long resident = procFigureKib(path, "Rss:");
+      peak = highWater > resident ? highWater : resident;
+    } else {
+      deliver = WSTOPSIG(status);
+    }
+    // ptrace takes the signal to deliver in its pointer argument.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
+    ptrace(PTRACE_CONT, child, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? peak : -1;
+}
+
 // A fixed-seed generator (splitmix64): every run shuffles alike.
 std::uint64_t nextRandom(std::uint64_t* state) {
   std::uint64_t z = (*state += 0x9E3779B97F4A7C15u);
@@ -297,24 +362,28 @@ void printReport(const HarnessSettings& settings, int cpu, const std::vector<Lau
   const long share = forkShareKib();
   std::printf("%d rounds after %d warm-up rounds, on CPU %d\n", settings.rounds,
               settings.warmupRounds, cpu);
-  std::printf("%-*s %10s %7s %8s %8s  %-*s %9s\n", nameWidth, "name", "median_us", "ratio",
-              "ratio_q1", "ratio_q3", nameWidth, "against", "peak_kib");
+  std::printf("%-*s %10s %7s %8s %8s  %-*s %9s %9s\n", nameWidth, "name", "median_us", "ratio",
+              "ratio_q1", "ratio_q3", nameWidth, "against", "peak_kib", "exact_kib");
   for (std::size_t i = 0; i < launches.size(); ++i) {
     const Launch& launch = launches[i];
     const Spread time = spreadOf(launch.times);
     char peak[32];
     // At or below the harness's share, the figure may be the harness's.
     std::snprintf(peak, sizeof peak, "%s%ld", launch.peakKib <= share ? "<=" : "", launch.peakKib);
+    char exact[32] = "-";
+    if (launch.exactPeakKib >= 0) std::snprintf(exact, sizeof exact, "%ld", launch.exactPeakKib);
     const auto against = static_cast<std::size_t>(launch.command->against);
     if (against == i) {
-      std::printf("%-*s %10.1f %7s %8s %8s  %-*s %9s\n", nameWidth, launch.command->name.c_str(),
-                  time.median, "-", "-", "-", nameWidth, "-", peak);
+      std::printf("%-*s %10.1f %7s %8s %8s  %-*s %9s %9s\n", nameWidth,
+                  launch.command->name.c_str(), time.median, "-", "-", "-", nameWidth, "-", peak,
+                  exact);
       continue;
     }
     const Spread ratio = spreadOf(roundRatios(launch.times, launches[against].times));
-    std::printf("%-*s %10.1f %7.3f %8.3f %8.3f  %-*s %9s\n", nameWidth,
+    std::printf("%-*s %10.1f %7.3f %8.3f %8.3f  %-*s %9s %9s\n", nameWidth,
                 launch.command->name.c_str(), time.median, ratio.median, ratio.lowerQuartile,
-                ratio.upperQuartile, nameWidth, launches[against].command->name.c_str(), peak);
+                ratio.upperQuartile, nameWidth, launches[against].command->name.c_str(), peak,
+                exact);
   }
   std::printf("harness share of peak RSS %ld KiB; a program's peak at or below it is marked <=\n",
               share);
@@ -345,6 +414,7 @@ int main(int argc, char** argv) {
     launches[i].times.reserve(static_cast<std::size_t>(settings.rounds));
   }
   if (!runRounds(settings, &launches)) return 1;
+  for (Launch& launch : launches) launch.exactPeakKib = exactPeakKib(launch);
   printReport(settings, cpu, launches);
   return 0;
 }

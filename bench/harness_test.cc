@@ -38,13 +38,13 @@ TEST(HarnessTest, ReportsEveryCommandAgainstItsReference) {
   ASSERT_EQ(run.exitStatus, 0) << run.standardError;
   EXPECT_NE(run.standardOutput.find("20 rounds after 2 warm-up rounds, on CPU "), std::string::npos)
       << run.standardOutput;
-  // name, median_us, ratio, ratio_q1, ratio_q3, against, peak_kib
+  // name, median_us, ratio, ratio_q1, ratio_q3, against, peak_kib, exact_kib
   const std::vector<std::string> quick = reportLine(run.standardOutput, "quick");
   const std::vector<std::string> slow = reportLine(run.standardOutput, "slow");
   const std::vector<std::string> other = reportLine(run.standardOutput, "other");
-  ASSERT_EQ(quick.size(), 7u) << run.standardOutput;
-  ASSERT_EQ(slow.size(), 7u) << run.standardOutput;
-  ASSERT_EQ(other.size(), 7u) << run.standardOutput;
+  ASSERT_EQ(quick.size(), 8u) << run.standardOutput;
+  ASSERT_EQ(slow.size(), 8u) << run.standardOutput;
+  ASSERT_EQ(other.size(), 8u) << run.standardOutput;
   EXPECT_EQ(quick[2], "-");
   EXPECT_EQ(quick[5], "-");
   EXPECT_EQ(slow[5], "quick");
@@ -56,6 +56,27 @@ TEST(HarnessTest, ReportsEveryCommandAgainstItsReference) {
   EXPECT_LT(std::stod(other[2]), 1.0);
   EXPECT_LE(std::stod(slow[3]), std::stod(slow[2]));
   EXPECT_LE(std::stod(slow[2]), std::stod(slow[4]));
+}
+
+// The exact peak tells apart what wait4's ru_maxrss rounds together: dd
+// with a 16 MiB buffer, which its read from /dev/zero fills, peaks 16 MiB
+// above dd with a buffer of one byte, give or take a few pages.
+TEST(HarnessTest, MeasuresThePeakMemoryExactly) {
+  ScratchFolder folder;
+  const ProgramRun run = runProgram(kHarness +
+                                        " --rounds=3 --warmup=1"
+                                        " -- small dd if=/dev/zero of=/dev/null bs=1 count=1"
+                                        " -- large dd if=/dev/zero of=/dev/null bs=16M count=1",
+                                    folder.path());
+  ASSERT_EQ(run.exitStatus, 0) << run.standardError;
+  const std::vector<std::string> small = reportLine(run.standardOutput, "small");
+  const std::vector<std::string> large = reportLine(run.standardOutput, "large");
+  ASSERT_EQ(small.size(), 8u) << run.standardOutput;
+  ASSERT_EQ(large.size(), 8u) << run.standardOutput;
+  if (small[7] == "-") GTEST_SKIP() << "this system refuses ptrace";
+  const long more = std::stol(large[7]) - std::stol(small[7]);
+  EXPECT_GE(more, 16384 - 64) << run.standardOutput;
+  EXPECT_LE(more, 16384 + 256) << run.standardOutput;
 }
 
 // cat's output file is emptied before cat runs, in every round.
