@@ -515,6 +515,35 @@ TEST_F(AtomicOutputTest, OnlyProvablyStaleLeftoversAreRemoved) {
   expectIntact();
 }
 
+TEST_F(AtomicOutputTest, LeftoversAmongManyFilesAreAllFound) {
+  // A folder that the system lists in many reads (a Palm Desktop backup
+  // folder holds hundreds of files): every stale leftover is found,
+  // whichever read brings it, and nothing else is touched.
+  std::vector<std::string> others;
+  std::vector<std::string> leftovers;
+  for (int i = 0; i < 400; ++i) {
+    others.push_back(folder_.file("Backup of another application " + std::to_string(i) + ".PDB"));
+    ASSERT_TRUE(writeFileBytes(others.back(), kEarlier));
+  }
+  for (int i = 0; i < 20; ++i) {
+    char random[16];
+    std::snprintf(random, sizeof random, "%012x", 0xabc000 + i);
+    leftovers.push_back(
+        folder_.file(".out.csv.tavik2csv-" + std::to_string(100 + i) + "-" + random + ".tmp"));
+    ASSERT_TRUE(writeFileBytes(leftovers.back(), kEarlier));
+  }
+  EXPECT_EQ(run().console, kSuccess);
+  for (const std::string& leftover : leftovers) {
+    EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
+  }
+  for (const std::string& other : others) {
+    EXPECT_EQ(readFileBytes(other), kEarlier) << other;
+    std::filesystem::remove(other);
+  }
+  EXPECT_TRUE(csv() == whole_);
+  expectIntact();
+}
+
 TEST_F(AtomicOutputTest, AsTheFirstProcessOfAPidNamespaceAnInterruptionStillEndsTheRun) {
   // As PID 1 (a container's program, `docker stop`), a signal left to its
   // default action is dropped by the system: the run ends all the same,
@@ -736,6 +765,24 @@ TEST_F(AtomicOutputTest, AReplacedOutputKeepsItsAttributesAndAcl) {
   expectIntact();
 }
 
+TEST_F(AtomicOutputTest, AReplacedOutputKeepsItsOwnerAndGroup) {
+  // Another user's file, which only the administrator may replace by one
+  // of the same owner and group.
+  if (geteuid() != 0) GTEST_SKIP() << "only the administrator gives a file away";
+  write("out.csv", kEarlier);
+  ASSERT_EQ(chown(csvPath().c_str(), 4242, 4343), 0);
+  const FileLook before = lookAt(csvPath());
+  EXPECT_EQ(run().console, kSuccess);
+  EXPECT_TRUE(csv() == whole_);
+  struct stat after = {};
+  ASSERT_EQ(stat(csvPath().c_str(), &after), 0);
+  EXPECT_NE(after.st_ino, before.inode) << "replaced, not written in place";
+  EXPECT_EQ(after.st_uid, 4242u);
+  EXPECT_EQ(after.st_gid, 4343u);
+  EXPECT_EQ(after.st_mode & 07777, before.bits);
+  expectIntact();
+}
+
 TEST_F(AtomicOutputTest, AnOutputWithAnotherLinkIsWrittenInPlace) {
   // A rename would break the link: the file itself is written, and only
   // once the whole output is ready, so a failed or interrupted run leaves
@@ -805,13 +852,20 @@ TEST_F(AtomicOutputTest, AFileMountedInTheOutputsPlaceIsWrittenInPlace) {
 }
 
 TEST_F(AtomicOutputTest, AReplacedOutputKeepsItsPermissionBits) {
+  // Under the usual umask: bits a new file gets as made, and bits the
+  // umask takes from it (group and others' write), which must be given.
+  const mode_t usual = umask(022);
   for (const std::filesystem::perms bits :
-       {std::filesystem::perms(0640), std::filesystem::perms(0604), std::filesystem::perms(0755)}) {
+       {std::filesystem::perms(0640), std::filesystem::perms(0604), std::filesystem::perms(0755),
+        std::filesystem::perms(0666), std::filesystem::perms(0620)}) {
     write("out.csv", kEarlier);
     std::filesystem::permissions(csvPath(), bits);
+    const FileLook before = lookAt(csvPath());
     EXPECT_EQ(run().console, kSuccess);
     EXPECT_EQ(std::filesystem::status(csvPath()).permissions(), bits);
+    EXPECT_NE(lookAt(csvPath()).inode, before.inode) << "replaced, not written in place";
   }
+  umask(usual);
   // A new file takes the usual bits for a new file, less the umask.
   std::filesystem::remove(csvPath());
   const mode_t earlier = umask(027);
