@@ -251,8 +251,9 @@ void removeStaleLeftovers(int folder, const char* name) {
       sound = length - at > kNameAt;
       if (sound) std::memcpy(&size, listingBytes + at + kSizeAt, sizeof size);
       sound = sound && size > kNameAt && size <= length - at;
+      if (!sound) break;
       const char* const entry = listingBytes + at + kNameAt;
-      sound = sound && std::memchr(entry, '\0', size - kNameAt) != nullptr;
+      sound = std::memchr(entry, '\0', size - kNameAt) != nullptr;
       if (sound && isTemporaryNameOf(entry, name) && isStale(folder, entry)) {
         unlinkat(folder, entry, 0);
       }
