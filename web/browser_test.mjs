@@ -8,9 +8,10 @@
 //
 // TAVIK2CSV_BROWSERS chooses the browsers ("chromium,firefox", the default);
 // CHROMIUM and FIREFOX name their programs. The tests run on node:test, one
-// suite per browser (web/run_browser_tests.sh asks node for its readable
-// reporter); the exit status is not 0 when any fails. The screenshots in doc/ are
-// web/screenshots.mjs's to make.
+// suite per browser (web/run_browser_tests.sh asks node for TAP, which names
+// every test whether or not the output is a terminal); the exit status is
+// not 0 when any fails. The screenshots in doc/ are web/screenshots.mjs's to
+// make.
 
 import fs from "node:fs";
 import os from "node:os";

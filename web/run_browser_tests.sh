@@ -29,10 +29,10 @@ if ! (cd web && npm ls --silent >/dev/null 2>&1); then
 fi
 
 echo "== the page's modules"
-node --test --test-reporter=spec web/page/
+node --test --test-reporter=tap web/page/
 
 echo "== the page in the browsers"
-node --test-reporter=spec web/browser_test.mjs "$web_build/tavik2csv.html" "$native/tavik2csv" \
+node --test-reporter=tap web/browser_test.mjs "$web_build/tavik2csv.html" "$native/tavik2csv" \
   "$native/make_examples" examples
 
 echo "== the page's time from Convert to the table drawn (a figure, not a test)"
