@@ -58,9 +58,12 @@ TEST(HarnessTest, ReportsEveryCommandAgainstItsReference) {
   EXPECT_LE(std::stod(slow[2]), std::stod(slow[4]));
 }
 
-// The exact peak tells apart what wait4's ru_maxrss rounds together: dd
-// with a 16 MiB buffer, which its read from /dev/zero fills, peaks 16 MiB
-// above dd with a buffer of one byte, give or take a few pages.
+// The exact peak is read at the program's exit, its memory whole, in KiB:
+// dd with a 16 MiB buffer, which its read from /dev/zero fills, peaks 16
+// MiB above dd with a buffer of one byte. Give or take 256 KiB: one dd's
+// peak moves by up to about 110 KiB from run to run (the library pages the
+// system maps around each fault, where the memory lands), and a reading
+// taken at the exec's stop, or in pages, would be off by megabytes.
 TEST(HarnessTest, MeasuresThePeakMemoryExactly) {
   ScratchFolder folder;
   const ProgramRun run = runProgram(kHarness +
@@ -75,7 +78,7 @@ TEST(HarnessTest, MeasuresThePeakMemoryExactly) {
   ASSERT_EQ(large.size(), 8u) << run.standardOutput;
   if (small[7] == "-") GTEST_SKIP() << "this system refuses ptrace";
   const long more = std::stol(large[7]) - std::stol(small[7]);
-  EXPECT_GE(more, 16384 - 64) << run.standardOutput;
+  EXPECT_GE(more, 16384 - 256) << run.standardOutput;
   EXPECT_LE(more, 16384 + 256) << run.standardOutput;
 }
 
